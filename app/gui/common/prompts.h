@@ -1,0 +1,45 @@
+// TPrompts: the one seam through which the program's windows show messages,
+// ask questions and run file dialogs. The program installs the Qt dialogs;
+// tests install a scripted answerer and read what was shown.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kestra {
+
+/// The answer of a question; Ok for information boxes.
+enum class TAnswer { Yes, No, Cancel, Ok };
+
+/// What a file dialog was asked and what it answered.
+struct TFileDialogRequest {
+  QString title;
+  QString directory;       ///< initial folder (may be empty)
+  QString file_name;       ///< initial file name (may be empty)
+  QStringList filters;     ///< Qt name filters, e.g. "Data Files (*.kt4d)"
+  int filter_index = 0;    ///< in: the filter shown first; out: the filter chosen
+  QString default_suffix;  ///< added to a typed name without one (may be empty)
+};
+
+class TPrompts {
+ public:
+  virtual ~TPrompts() = default;
+  /// An information message with an OK button.
+  virtual void Information(QWidget* parent, const QString& text) = 0;
+  /// A confirmation with Yes and No buttons (with_cancel adds Cancel).
+  virtual TAnswer Question(QWidget* parent, const QString& text, bool with_cancel) = 0;
+  /// Open dialog: the chosen file, or empty when cancelled; sets
+  /// request.filter_index to the filter used.
+  virtual QString OpenFileName(QWidget* parent, TFileDialogRequest& request) = 0;
+  /// Save dialog: the chosen file, or empty when cancelled.
+  virtual QString SaveFileName(QWidget* parent, TFileDialogRequest& request) = 0;
+};
+
+/// The prompts in force: the Qt dialogs unless a test installed others.
+TPrompts& Prompts();
+/// Installs `prompts` (not owned; null restores the Qt dialogs).
+void SetPrompts(TPrompts* prompts);
+
+}  // namespace kestra
