@@ -5,6 +5,7 @@
 // KESTRA_SCREENSHOT=FILE.png (used by scripts/screenshots.sh) saves a picture
 // of the main window once it is shown and ends the program.
 #include <QApplication>
+#include <QPainter>
 #include <QTimer>
 
 #include "gui/common/window_host.h"
@@ -27,8 +28,22 @@ int main(int argc, char* argv[]) {
   const QString screenshot = qEnvironmentVariable("KESTRA_SCREENSHOT");
   if (!screenshot.isEmpty()) {
     QTimer::singleShot(300, &form, [&form, screenshot] {
-      const bool saved = form.grab().save(screenshot);
-      QApplication::exit(saved ? 0 : 1);
+      // Without a window manager there is no title bar: draw one with the
+      // caption above the window's picture.
+      const QPixmap window = form.grab();
+      const int band = 30;
+      QPixmap picture(window.width(), window.height() + band);
+      picture.fill(QColor(60, 70, 90));
+      QPainter painter(&picture);
+      painter.setPen(Qt::white);
+      QFont font = painter.font();
+      font.setPixelSize(14);
+      font.setBold(true);
+      painter.setFont(font);
+      painter.drawText(QRect(10, 0, window.width() - 20, band), Qt::AlignVCenter | Qt::AlignLeft, form.windowTitle());
+      painter.drawPixmap(0, band, window);
+      painter.end();
+      QApplication::exit(picture.save(screenshot) ? 0 : 1);
     });
   }
   return QApplication::exec();
