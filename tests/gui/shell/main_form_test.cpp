@@ -651,6 +651,49 @@ class TestMainForm : public QObject {
     QCOMPARE(prompts_.shown, QStringList({"An error occurred in running the Word Processor"}));
   }
 
+  void editorGetsTheQuotedFileName() {
+    // An editor whose path has a blank, recording the arguments it gets.
+    QVERIFY(QDir().mkpath(File("my tools")));
+    const QString editor = File("my tools/editor.sh");
+    const QString record = File("arguments.txt");
+    {
+      QFile script(editor);
+      QVERIFY(script.open(QFile::WriteOnly));
+      script.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\n").toUtf8());
+    }
+    QFile(editor).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    form_->SetEditorPath(editor);
+    prompts_.save_names << File("two words.kt4d");
+    QVERIFY(form_->FileSave());
+    OpenMenu(M("mnuComputation"));
+    A("actEditInput")->trigger();
+    QTRY_VERIFY(QFileInfo(record).size() > 0);
+    QCOMPARE(QString::fromStdString(test::read_file(record.toStdString())), File("two words.kt4d") + "\n");
+    QVERIFY(prompts_.shown.isEmpty());
+  }
+
+  void runGuardRefusesASecondRun() {
+    const QString project = Copy("examples/cantilever_sand.kt4d", "wall.kt4d");
+    TEngineRunner outer, inner;
+    outer.LibraryPath = inner.LibraryPath = ENGINE_LIBRARY;
+    TRunOutcome second;
+    QString directory_during_call;
+    outer.Busy = [&](bool busy) {
+      if (!busy) return;
+      directory_during_call = QDir::currentPath();
+      second = inner.Run(project.toStdString());
+    };
+    const TRunOutcome first = outer.Run(project.toStdString());
+    QCOMPARE(first.kind, TRunOutcome::TKind::kCompleted);
+    QVERIFY(first.plot_written);
+    QCOMPARE(second.kind, TRunOutcome::TKind::kReinitialize);
+    QCOMPARE(QString::fromStdString(second.message), QString("Attempt to reinitialize DLL"));
+    // The call ran in a folder of its own, gone afterwards.
+    QVERIFY(directory_during_call != Folder());
+    QVERIFY(!QFileInfo(directory_during_call).exists());
+    QCOMPARE(QDir::currentPath(), Folder());
+  }
+
   void closingAsksAboutChanges() {
     form_->Model().MarkModified();
     prompts_.answers << TAnswer::Cancel;
