@@ -617,6 +617,28 @@ class TestMainForm : public QObject {
     QCOMPARE(form_->Model().Project().CurrentStage(), 3);
   }
 
+  void updateCurrentStageKeepsTheModifiedMark() {
+    SetStagesInDialog("2", 0);
+    form_->Model().ClearModified();
+    QVERIFY(form_->Model().Project().SetTitle("Edited stage one"));
+    form_->Model().MarkModified();
+    OpenMenu(M("mnuStage"));
+    A("actUpdateStage")->trigger();
+    QVERIFY(test::read_file(File("NewWall.st1").toStdString()).find("Edited stage one") != std::string::npos);
+    QVERIFY(form_->Model().IsModified());
+  }
+
+  void stageButtonShowsTheDialogWithoutBlocking() {
+    A("btnStageOptions")->trigger();  // returns at once
+    auto* dialog = form_->findChild<TdlgStageOptions*>();
+    QVERIFY(dialog != nullptr);
+    QVERIFY(dialog->isVisible() && !dialog->isModal());
+    QTest::mouseClick(dialog->chkStaged, Qt::LeftButton);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(form_->Model().Project().StageCount(), 2);
+    QCOMPARE(form_->StatusText(), QString("Construction Stage Number: 1"));
+  }
+
   void stageDialogCancelAndUnstaging() {
     WhenModal([](QWidget* w) {
       auto* dialog = qobject_cast<TdlgStageOptions*>(w);
