@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -292,7 +293,8 @@ class TestMainForm : public QObject {
     form_->Model().Tables().Registry().OpenEditorHook = hook;
     form_->Model().Tables().ChartRegistry().OpenEditorHook = hook;
     int closes = 0;
-    t->EditorCloseRequested.Connect([&closes] { ++closes; });
+    const int key = t->EditorCloseRequested.Connect([&closes] { ++closes; });
+    const auto disconnect = qScopeGuard([t, key] { t->EditorCloseRequested.Disconnect(key); });
     OpenMenu(M("mnuOptions"));
     A(option)->trigger();  // on: nothing closes
     QVERIFY(t->OpenEditor());
