@@ -18,7 +18,7 @@ TQtSettingsStore::TQtSettingsStore(const QString& path)
 bool TQtSettingsStore::Exists() const { return settings_->childGroups().contains(kSettingsGroup); }
 
 std::optional<std::string> TQtSettingsStore::Read(const std::string& name) const {
-  if (settings_->status() == QSettings::AccessError) return std::nullopt;
+  if (settings_->status() != QSettings::NoError) return std::nullopt;
   const QVariant value = settings_->value(Key(name));
   if (!value.isValid()) return std::string();
   if (value.typeId() != QMetaType::QString) return std::nullopt;
