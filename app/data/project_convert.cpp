@@ -4,9 +4,9 @@
 #include <system_error>
 #include <vector>
 
+#include "base/word_reader.h"
 #include "data/main_model.h"
 #include "data/stages.h"
-#include "results/word_reader.h"
 
 namespace kestra {
 

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "tables/number_format.h"
+#include "base/number_format.h"
 
 namespace kestra {
 namespace {
