@@ -5,6 +5,7 @@
 #include "earth_pressure.h"
 #include "py_generator.h"
 #include "run_errors.h"
+#include "surcharge.h"
 #include "text_format.h"
 
 namespace kestra {
