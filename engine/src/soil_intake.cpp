@@ -5,6 +5,7 @@
 #include "earth_pressure.h"
 #include "py_generator.h"
 #include "run_errors.h"
+#include "surcharge.h"
 #include "text_format.h"
 
 namespace kestra {
@@ -106,6 +107,12 @@ void read_user_curves(FreeInput& in, TextSink& report, Problem& problem, bool co
       curve.y.push_back(v[0]);
       curve.p.push_back(v[1]);
     }
+    // The multiplied points go to the report, the plot data file and the
+    // solver in every mode: a product beyond the range of numbers is refused.
+    for (std::size_t j = 0; j < curve.y.size(); ++j) {
+      if (!std::isfinite(curve.y[j] * curve.y_multiplier) || !std::isfinite(curve.p[j] * curve.p_multiplier))
+        throw problem_error("     ERROR -- A USER-SPECIFIED P-Y CURVE HOLDS A VALUE TOO LARGE TO USE");
+    }
     const int flag = user_chain_flag(curve, problem);
     report.empty();
     report.line("     FROM TO CONTD      P-MULTIPLIER  Y-MULTIPLIER'      POINTS     ");
@@ -164,8 +171,9 @@ void write_pressure_section(TextSink& plot, const std::vector<PressurePoint>& po
   plot.line(fmt::free_int(static_cast<std::int64_t>(points.size())));
   for (const PressurePoint& pt : points) {
     const double earth = pt.earth == 0.0 ? 1.0e-7 : pt.earth;
-    plot.line(
-        Line().x(2).e(pt.depth, 10, 3).x(2).e(pt.total, 10, 3).x(2).e(earth, 10, 3).x(2).e(pt.surcharge, 10, 3).str());
+    std::string line;
+    for (double v : {pt.depth, pt.total, earth, pt.surcharge}) line += "  " + fmt::e_plot(v, 10, 3);
+    plot.line(line);
   }
 }
 
@@ -389,6 +397,9 @@ void read_ei_curves(FreeInput& in, Problem& problem) {
       const auto v = in.read_reals(2);
       curve.moment.push_back(v[0]);
       curve.ei.push_back(v[1]);
+    }
+    for (double ei : curve.ei) {
+      if (ei < 0.0) throw problem_error("     ERROR -- THE FLEXURAL RIGIDITY EI MUST NOT BE NEGATIVE");
     }
     problem.wall.ei_curves.push_back(std::move(curve));
   }

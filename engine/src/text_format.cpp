@@ -101,6 +101,17 @@ std::string exponent_field(double value, int w, int d, char letter) {
 std::string e(double value, int w, int d) { return exponent_field(value, w, d, 'E'); }
 std::string d(double value, int w, int dec) { return exponent_field(value, w, dec, 'D'); }
 
+std::string e_plot(double value, int w, int d) {
+  // Composed in a field two wider, where the leading zero always fits, then
+  // given the letter a three-digit exponent lacks and fitted to w.
+  std::string s = exponent_field(value, w + 2, d, 'E');
+  if (s.find('*') != std::string::npos) return stars(w);
+  s.erase(0, s.find_first_not_of(' '));
+  const std::size_t sign = s.find_last_of("+-");
+  if (sign != std::string::npos && sign > 0 && s[sign - 1] != 'E') s.insert(sign, 1, 'E');
+  return fit_optional_zero(std::move(s), w);
+}
+
 std::string free_int(std::int64_t value) { return i(value, 12); }
 
 std::string free_real(double value) {

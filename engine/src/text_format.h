@@ -35,6 +35,12 @@ std::string f(double value, int w, int d);
 /// is the one character too many.
 std::string e(double value, int w, int d);
 
+/// Ew.d of the plot data file: as e(), except that an exponent of three digits
+/// keeps its letter (1e-130 in E13.4 is "  0.1000E-129"), the leading zero
+/// giving way when the field is one character short, so that every field
+/// reads back as a number. A field never holds '*' for a finite value.
+std::string e_plot(double value, int w, int d);
+
 /// Dw.d: as Ew.d with the letter D.
 std::string d(double value, int w, int d);
 

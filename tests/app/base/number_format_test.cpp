@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "tables/number_format.h"
+#include "base/number_format.h"
 
 namespace kestra {
 namespace {

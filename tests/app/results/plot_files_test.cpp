@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "plot_text.h"
 #include "results/graph_set.h"
 #include "results/plot_reader.h"
 #include "results/results_csv.h"
@@ -119,11 +120,15 @@ TEST_P(ExampleCsv, ResultsAreTheFilesStationRowsInGraphUnits) {
   WriteResultsCsv(out, graphs, info);
   const std::vector<std::string> lines = Lines(out.str());
   ASSERT_EQ(lines.size(), file.stations.size() + 1);
-  EXPECT_EQ(lines[0], "problem,depth (ft),deflection (in),moment (in-kips),shear (kips),soil reaction (lbs/in)");
+  EXPECT_EQ(lines[0],
+            "problem,depth (ft),deflection (in),moment (in-kips),shear (kips),soil reaction per station (lbs),"
+            "soil resistance (lbs/in)");
   const long double divisors[] = {1, 12, 1, 1000, 1000, 1};
   for (std::size_t r = 0; r < file.stations.size(); ++r) {
     const std::vector<std::string> fields = Split(lines[r + 1], ',');
-    ASSERT_EQ(fields.size(), 6u) << lines[r + 1];
+    // The resistance cell of a block's last row (below the tip) is empty.
+    const bool below_tip = r + 1 == file.stations.size() || file.stations[r + 1][0] != file.stations[r][0];
+    ASSERT_EQ(fields.size(), below_tip ? 6u : 7u) << lines[r + 1];
     for (std::size_t c = 0; c < 6; ++c) {
       const double expected = static_cast<double>(file.stations[r][c] / divisors[c]);
       EXPECT_DOUBLE_EQ(std::strtod(fields[c].c_str(), nullptr), expected) << "row " << r << " column " << c;
@@ -159,6 +164,74 @@ TEST_P(ExampleCsv, PYHoldsEveryPointOfTheLastBlocksCurves) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleCsv, ::testing::Values("cantilever_user.kt4p", "cantilever_long_term.kt4p"));
 
+// A 10 m strip, simply supported, under 10 kN/m: the plot data hold the net
+// reaction per station, (M(s-1) - 2 M(s) + M(s+1)) / h, so -q h at every
+// inner station, which halves when the increments do. The graph and the CSV
+// label it as the force it is, and the CSV's resistance column gives the
+// mesh-independent -q per metre of wall.
+TEST(SoilReaction, IsAForcePerStationAndTheResistanceDoesNotDependOnTheMesh) {
+  constexpr double q = 10, length = 10;
+  for (const int increments : {20, 40}) {
+    SCOPED_TRACE(increments);
+    const double h = length / increments;
+    const auto moment = [&](int s) {
+      if (s > increments) return 0.0;  // one station below the tip, where EI is 0
+      const double x = s * h;
+      return q * x * (length - x) / 2;
+    };
+    plot_test::Block b;
+    b.unit = 2;
+    for (int s = 0; s <= increments + 1; ++s)
+      b.stations.push_back({s * h, 0, moment(s), 0, (moment(s - 1) - 2 * moment(s) + moment(s + 1)) / h});
+
+    TGraphSet graphs;
+    TPlotReadInfo info;
+    TWordReader words = TWordReader::FromText(b.Text());
+    TPlotProject project;
+    project.UnitSystem = 2;
+    ASSERT_TRUE(ReadPlotWords(words, false, project, graphs, {}, &info)) << info.Detail;
+    graphs.pltSoil.SetUnits(2);
+    EXPECT_EQ(graphs.pltSoil.XAxisCaption(), "Soil Reaction per Station (kN)");
+
+    std::ostringstream out;
+    WriteResultsCsv(out, graphs, info);
+    const std::vector<std::string> lines = Lines(out.str());
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(increments) + 3);
+    EXPECT_EQ(lines[0],
+              "problem,depth (m),deflection (m),moment (m-kN),shear (kN),soil reaction per station (kN),"
+              "soil resistance (kN/m)");
+    for (int s = 0; s <= increments + 1; ++s) {
+      const std::vector<std::string> fields = Split(lines[static_cast<std::size_t>(s) + 1], ',');
+      const double reaction = std::strtod(fields.at(5).c_str(), nullptr);
+      if (s > 0 && s < increments) {
+        EXPECT_NEAR(reaction, -q * h, 1e-9) << "station " << s;
+        EXPECT_NEAR(std::strtod(fields.at(6).c_str(), nullptr), -q, 1e-9) << "station " << s;
+      } else if (s <= increments) {  // the ends of the wall stand for half an increment
+        EXPECT_NEAR(std::strtod(fields.at(6).c_str(), nullptr), reaction / (h / 2), 1e-9) << "station " << s;
+      } else {
+        EXPECT_EQ(fields.size(), 6u) << "below the tip: no length of wall";
+      }
+    }
+  }
+  // English plot data: the reaction stays in pounds, the resistance is per
+  // inch of wall (depths are read as feet).
+  plot_test::Block b;
+  b.stations = plot_test::Stations(4, 12);  // every 12 in = 1 ft
+  TGraphSet graphs;
+  TPlotReadInfo info;
+  TWordReader words = TWordReader::FromText(b.Text());
+  ASSERT_TRUE(ReadPlotWords(words, false, TPlotProject{}, graphs, {}, &info)) << info.Detail;
+  graphs.pltSoil.SetUnits(1);
+  EXPECT_EQ(graphs.pltSoil.XAxisCaption(), "Soil Reaction per Station (lbs)");
+  std::ostringstream out;
+  WriteResultsCsv(out, graphs, info);
+  const std::vector<std::string> lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(Split(lines[2], ',').at(5), "-4");  // row 1 of Stations: reaction -(1 + 3)
+  EXPECT_NEAR(std::strtod(Split(lines[2], ',').at(6).c_str(), nullptr), -4.0 / 12, 1e-12);
+  EXPECT_NEAR(std::strtod(Split(lines[1], ',').at(6).c_str(), nullptr), -3.0 / 6, 1e-12);
+}
+
 TEST(ResultsCsvFiles, WritesTheThreeTablesAndNamesAFolderItCannotWriteTo) {
   TGraphSet graphs;
   TPlotReadInfo info;
@@ -182,7 +255,9 @@ TEST(ResultsCsvFiles, WritesTheThreeTablesAndNamesAFolderItCannotWriteTo) {
   std::ifstream results(dir / "anchored-results.csv");
   std::string header;
   std::getline(results, header);
-  EXPECT_EQ(header, "problem,depth (m),deflection (m),moment (m-kN),shear (kN),soil reaction (kN/m)");
+  EXPECT_EQ(header,
+            "problem,depth (m),deflection (m),moment (m-kN),shear (kN),soil reaction per station (kN),"
+            "soil resistance (kN/m)");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);  // no temporaries left
 
   const std::string message = WritePlotCsvFiles(dir / "missing", "anchored", graphs, info);

@@ -1,11 +1,11 @@
-#include "results/word_reader.h"
+#include "base/word_reader.h"
 
 #include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <system_error>
 
-#include "tables/number_format.h"
+#include "base/number_format.h"
 
 namespace kestra {
 namespace {

@@ -1,4 +1,4 @@
-#include "data/units.h"
+#include "base/units.h"
 
 #include <array>
 #include <cstddef>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "results/word_reader.h"
+#include "base/word_reader.h"
 
 namespace kestra {
 namespace {

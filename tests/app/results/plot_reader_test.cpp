@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/word_reader.h"
 #include "plot_text.h"
 #include "results/graph_set.h"
 #include "results/plot_reader.h"
-#include "results/word_reader.h"
 
 namespace kestra {
 namespace {

@@ -2,6 +2,8 @@
 // main window's set of them.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <set>
@@ -318,7 +320,7 @@ TEST(GraphUnits, PatternExpansion) {
   };
   for (const Row& r : rows) EXPECT_EQ(ExpandUnitPattern(r.pattern, r.units), r.text) << r.pattern << " " << r.units;
 
-  EXPECT_EQ(AxisCaption("Soil Reaction", "F/L", 1), "Soil Reaction (lbs/in)");
+  EXPECT_EQ(AxisCaption("Soil Resistance, p", "F/L", 1), "Soil Resistance, p (lbs/in)");
   EXPECT_EQ(AxisCaption("Depth (ft)", "", 1), "Depth (ft)");
 }
 
@@ -347,6 +349,45 @@ TEST(GraphText, GeneralNumbers) {
   for (const Row& r : rows) EXPECT_EQ(GraphNumberText(r.value, r.digits), r.text) << r.value;
 
   EXPECT_EQ(ReadoutCaption("Moment vs Depth", 12.3456789, -0.5), "Moment vs Depth X: 12.346 Y: -0.5");
+}
+
+// The desktop toolkit sets the C locale from the user's environment; graph
+// texts must keep the decimal point under a decimal-comma locale.
+class DecimalCommaLocale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::setlocale(LC_ALL, nullptr);
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+      if (std::setlocale(LC_ALL, name) != nullptr) return;
+    GTEST_SKIP() << "no decimal-comma locale installed (scripts/deps.sh generates de_DE.UTF-8)";
+  }
+  void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
+
+ private:
+  std::string saved_;
+};
+
+TEST_F(DecimalCommaLocale, GraphTextsKeepTheDecimalPoint) {
+  char printed[16];
+  std::snprintf(printed, sizeof printed, "%.1f", 1.5);
+  ASSERT_STREQ(printed, "1,5") << "the locale is not in effect";
+
+  struct Row {
+    double value;
+    int digits;
+    const char* text;
+  } const rows[] = {
+      {1.5, 8, "1.5"}, {-0.25, 5, "-0.25"}, {1.0 / 3.0, 4, "0.3333"}, {0.0000015, 8, "1.5E-6"}, {123456, 5, "1.2346E5"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(GraphNumberText(r.value, r.digits), r.text) << r.value;
+  EXPECT_EQ(ReadoutCaption("Moment vs Depth", 12.3456789, -0.5), "Moment vs Depth X: 12.346 Y: -0.5");
+
+  TGraphPlot g;
+  g.CurveName = "Depth ";
+  g.Lines.SetLineCount(1);
+  g.Lines.Line(0).Value = 2.75;  // a generated p-y curve's depth
+  EXPECT_EQ(g.DisplayName(g.Lines.Line(0)), "Depth 2.75");
+  EXPECT_EQ(g.LegendCaption(0), "Depth 2.75");
 }
 
 TEST(GraphColours, SequenceOfSeventeenByListedPosition) {

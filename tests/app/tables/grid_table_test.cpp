@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/units.h"
+#include "base/units.h"
 #include "tables/grid_table.h"
 
 namespace kestra {

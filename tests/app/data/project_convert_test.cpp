@@ -55,5 +55,52 @@ TEST(ProjectConvert, DamagedStageWritesNothing) {
   EXPECT_FALSE(fs::exists(StageFilePath(output, 1)));
 }
 
+// Old outputs of an earlier conversion, to be kept byte for byte when a
+// conversion fails.
+struct OldOutputs {
+  explicit OldOutputs(const std::string& output) : output(output) {
+    for (int n = 1; n <= 3; ++n) test::write_file(StageFilePath(output, n), "old stage " + std::to_string(n));
+    test::write_file(output, "old joined file");
+  }
+  void expect_unchanged() const {
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(test::read_file(StageFilePath(output, n)), "old stage " + std::to_string(n));
+    EXPECT_EQ(test::read_file(output), "old joined file");
+  }
+  std::string output;
+};
+
+TEST(ProjectConvert, FileCutAfterItsFirstStageIsIncomplete) {
+  test::TempDir dir;
+  const std::string input = dir.file("Cut.ktd");
+  std::string text = test::older_staged_text();
+  text.erase(text.find(" Stage No : 2"));  // the control record still says 2 stages
+  test::write_file(input, text);
+  const OldOutputs old(dir.file("New.kt4d"));
+  const TFileResult r = ConvertProjectFile(input, old.output, kDialectV30);
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.message.find("incomplete"), std::string::npos) << r.message;
+  old.expect_unchanged();
+}
+
+TEST(ProjectConvert, LaterStageThatCannotBeWrittenReplacesNoFile) {
+  test::TempDir dir;
+  const std::string input = dir.file("Old.ktd");
+  test::write_file(input, test::older_staged_text());
+  const OldOutputs old(dir.file("New.kt4d"));
+  // A folder where the second stage file goes.
+  fs::remove(StageFilePath(old.output, 2));
+  fs::create_directories(StageFilePath(old.output, 2));
+  const TFileResult r = ConvertProjectFile(input, old.output, kDialectV30);
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.message.find("Cannot write file \"" + StageFilePath(old.output, 2) + "\""), std::string::npos)
+      << r.message;
+  EXPECT_EQ(test::read_file(StageFilePath(old.output, 1)), "old stage 1");
+  EXPECT_EQ(test::read_file(StageFilePath(old.output, 3)), "old stage 3");
+  EXPECT_EQ(test::read_file(old.output), "old joined file");
+  // No scratch file is left behind.
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().string().find('~'), std::string::npos) << entry.path();
+}
+
 }  // namespace
 }  // namespace kestra

@@ -2,10 +2,10 @@
 // object and the soil-layer table, and the layer column they give.
 #include <gtest/gtest.h>
 
+#include "base/word_reader.h"
 #include "data/program_data.h"
 #include "results/graph_set.h"
-#include "results/plot_reader.h"
-#include "results/word_reader.h"
+#include "results/plot_project.h"
 #include "tables/program_tables.h"
 
 namespace kestra {

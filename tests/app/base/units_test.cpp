@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "data/units.h"
-#include "tables/number_format.h"
+#include "base/number_format.h"
+#include "base/units.h"
 
 namespace kestra {
 namespace {
