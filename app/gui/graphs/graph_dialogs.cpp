@@ -35,7 +35,10 @@ void SetDialogRunner(TDialogRunner runner) { Runner() = std::move(runner); }
 // ---------------------------------------------------------------------------
 // TRuleEdit
 
-TRuleEdit::TRuleEdit(QWidget* parent) : QLineEdit(parent) { setText(QString::fromStdString(rules_.Text())); }
+TRuleEdit::TRuleEdit(QWidget* parent) : QLineEdit(parent) {
+  setText(QString::fromStdString(rules_.Text()));
+  connect(this, &QLineEdit::textEdited, this, [this] { refused_ = false; });
+}
 
 bool TRuleEdit::Commit() {
   if (committing_) return true;  // the message box takes the focus
@@ -43,6 +46,7 @@ bool TRuleEdit::Commit() {
   rules_.SetText(text().toStdString());
   const std::string message = rules_.Validate();
   setText(QString::fromStdString(rules_.Text()));
+  refused_ = !message.empty();
   if (!message.empty()) {
     Prompts().Information(this, QString::fromStdString(message));
     setFocus();
@@ -58,6 +62,12 @@ long double TRuleEdit::Value() const {
   } catch (...) {
     return 0;
   }
+}
+
+bool TRuleEdit::TakeRefusal() {
+  const bool refused = refused_;
+  refused_ = false;
+  return refused;
 }
 
 void TRuleEdit::SetValue(long double value) {
@@ -130,7 +140,12 @@ TdlgFormat::TdlgFormat(bool make_raster, QWidget* parent) : QDialog(parent), mak
 
 void TdlgFormat::Ok() {
   for (TRuleEdit* edit : {deHeight, deWidth, dePixels})
-    if (!edit->Commit()) return;
+    if (edit->TakeRefusal()) return;  // refused as the focus left it for this click
+  for (TRuleEdit* edit : {deHeight, deWidth, dePixels})
+    if (!edit->Commit()) {
+      edit->TakeRefusal();
+      return;
+    }
   pixels_per_inch_ = static_cast<int>(dePixels->Value());
   const long double h = std::roundl(pixels_per_inch_ * deHeight->Value());
   const long double w = std::roundl(pixels_per_inch_ * deWidth->Value());

@@ -45,6 +45,9 @@ class TRuleEdit : public QLineEdit {
   /// The value of the last valid text.
   long double Value() const;
   void SetValue(long double value);
+  /// True once after a refused entry: the click that took the focus away
+  /// (on OK, say) must not act on the value the field put back.
+  bool TakeRefusal();
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;
@@ -53,6 +56,7 @@ class TRuleEdit : public QLineEdit {
  private:
   TDataEditRules rules_;
   bool committing_ = false;
+  bool refused_ = false;
 };
 
 /// "Save Attributes": height and width in inches and pixels per inch of a
