@@ -65,7 +65,9 @@ std::pair<QString, QString> LayerTexts(int type, const TGridTable* params) {
 // TSideViewMapping
 
 void TSideViewMapping::SetOutline(double length, double free_height) {
-  if (!std::isfinite(length) || !std::isfinite(free_height)) return;
+  // A wall without length or excavation has no outline to fit; the window
+  // stays as it was rather than collapsing to a point.
+  if (!std::isfinite(length) || !std::isfinite(free_height) || !(length > 0) || free_height == 0) return;
   length_ = length;
   t0_ = 0.1 * length;
   half_width_ = std::fabs(free_height) / 40.0;

@@ -40,7 +40,8 @@ class TSideViewMapping {
   /// The wall of `length` (increments times increment length) below the
   /// excavation depth `free_height`: x from -E/40 to E/40, y from T0 to
   /// T0 + L with T0 = L/10. The world window becomes the smallest window
-  /// holding 0 and the four corners, each bound multiplied by 1.05.
+  /// holding 0 and the four corners, each bound multiplied by 1.05. A wall
+  /// without length or excavation depth leaves the window as it was.
   void SetOutline(double length, double free_height);
   /// Fits the view to a client area of `width` by `height` keeping the
   /// aspect: a = (width / height) / (world width / world height); a >= 1
