@@ -53,23 +53,33 @@ QImage RenderGraphImage(const TGraphPlot& graph, const TGraphView& view, const T
   if (w <= 0 || h <= 0 || w * h > kMaxPicturePixels) return {};
   QImage image(spec.pixels, QImage::Format_RGB32);
   if (image.isNull()) return {};
+  DrawGraphImage(image, graph, view, spec);
+  return image;
+}
+
+void DrawGraphImage(QImage& image, const TGraphPlot& graph, const TGraphView& view, const TPictureSpec& spec) {
   const int dots_per_metre = static_cast<int>(std::lround(spec.pixels_per_inch / 0.0254));
   image.setDotsPerMeterX(dots_per_metre);
   image.setDotsPerMeterY(dots_per_metre);
   QPainter painter(&image);
   TGraphRenderer(graph, view).render(painter, image.rect(), spec.draw_resolution, TDrawSurface::Picture);
-  return image;
 }
 
 QString WriteGraphPicture(const QString& path, TPictureFormat format, const TGraphPlot& graph, const TGraphView& view,
-                          const TPictureSpec& spec) {
+                          const TPictureSpec& spec, QImage* bitmap) {
   const QRect rect(QPoint(0, 0), spec.pixels);
   if (spec.pixels.width() <= 0 || spec.pixels.height() <= 0) return kNotEnoughMemory;
   QSaveFile file(path);
   switch (format) {
     case TPictureFormat::Bmp:
     case TPictureFormat::Png: {
-      const QImage image = RenderGraphImage(graph, view, spec);
+      QImage image;
+      if (bitmap && !bitmap->isNull() && bitmap->size() == spec.pixels) {
+        DrawGraphImage(*bitmap, graph, view, spec);
+        image = *bitmap;
+      } else {
+        image = RenderGraphImage(graph, view, spec);
+      }
       if (image.isNull()) return kNotEnoughMemory;
       if (!file.open(QIODevice::WriteOnly)) return SaveError(file);
       if (!image.save(&file, format == TPictureFormat::Bmp ? "BMP" : "PNG")) {

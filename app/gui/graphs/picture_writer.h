@@ -37,11 +37,15 @@ struct TPictureSpec {
 /// Draws the graph into a raster picture; a null image when it cannot be
 /// created (too large for memory).
 QImage RenderGraphImage(const TGraphPlot& graph, const TGraphView& view, const TPictureSpec& spec);
+/// Draws the graph into `image` with the picture layout rules.
+void DrawGraphImage(QImage& image, const TGraphPlot& graph, const TGraphView& view, const TPictureSpec& spec);
 
 /// Writes the picture. Returns "" on success, otherwise the message for the
 /// user (kNotEnoughMemory when the raster cannot be created, or the reason
 /// the file cannot be written); the target is then left as it was.
+/// `bitmap`, when given and of the picture's size, is the raster drawn into
+/// (the one the Save Attributes dialog created).
 QString WriteGraphPicture(const QString& path, TPictureFormat format, const TGraphPlot& graph, const TGraphView& view,
-                          const TPictureSpec& spec);
+                          const TPictureSpec& spec, QImage* bitmap = nullptr);
 
 }  // namespace kestra

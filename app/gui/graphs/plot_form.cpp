@@ -61,14 +61,18 @@ class TPlotWindowHandle : public TGraphWindow {
       form_->CloseSelf();
       return;
     }
+    const bool first = !shown_;
+    shown_ = true;
     host_.ShowChild(form_, false, true);
     QWidget* top = form_->parentWidget() ? form_->parentWidget() : form_.data();
     if (top->isMinimized()) top->showMaximized();
+    if (first) form_->PlaceLegend();  // at the corner of the plot as first shown
   }
 
  private:
   QPointer<TPlotForm> form_;
   TWindowHost& host_;
+  bool shown_ = false;
 };
 
 }  // namespace
@@ -541,8 +545,7 @@ void TPlotForm::SaveToDisk() {
   spec.pixels = dialog.PictureSize();
   spec.pixels_per_inch = dialog.PixelsPerInch();
   spec.draw_resolution = ScreenResolution();  // sizes in inches follow the screen
-  dialog.Picture() = QImage();                // the writer draws its own raster
-  const QString error = WriteGraphPicture(name, format, graph_, view_, spec);
+  const QString error = WriteGraphPicture(name, format, graph_, view_, spec, &dialog.Picture());
   if (!error.isEmpty()) Prompts().Information(this, error);
 }
 

@@ -70,7 +70,7 @@ struct TScriptedDialogs {
   explicit TScriptedDialogs(std::function<void(QDialog&)> work) {
     SetDialogRunner([work](QDialog& d) {
       d.show();
-      QTest::qWaitForWindowExposed(&d);
+      if (!QTest::qWaitForWindowExposed(&d)) qWarning("dialog not exposed");
       work(d);
       if (d.isVisible()) d.reject();
       return d.result();
@@ -124,8 +124,7 @@ class PlotFormTest : public QObject {
   TPlotForm* Open(TGraphPlot& g) {
     if (!g.Show()) return nullptr;
     auto* form = qobject_cast<TPlotForm*>(host_->shown.back());
-    QTest::qWaitForWindowExposed(form);
-    return form;
+    return QTest::qWaitForWindowExposed(form) ? form : nullptr;
   }
 };
 
@@ -153,6 +152,9 @@ void PlotFormTest::opensThroughTheGraphAndClosesItself() {
   QVERIFY(form);
   QVERIFY(g.WindowExists());
   QCOMPARE(form->windowTitle(), QString("Deflection vs Depth"));
+  // The legend opens at the plot's bottom-right corner of the shown window.
+  const TPixelRect plot = form->ScreenLayout().plot;
+  QCOMPARE(form->Legend()->geometry().bottomRight() + QPoint(1, 1), QPoint(plot.Right, plot.Bottom));
   QVERIFY(g.Show());  // the same window again
   QCOMPARE(host_->shown.size(), 2);
   QCOMPARE(host_->shown[1], host_->shown[0]);
