@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -316,6 +317,15 @@ bool TfrmLineNames::StoreName() {
   }
   lstNames->item(row)->setText(edtName->text());
   return true;
+}
+
+void TfrmLineNames::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (const QScreen* screen = this->screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
 }
 
 bool TfrmLineNames::eventFilter(QObject* watched, QEvent* event) {

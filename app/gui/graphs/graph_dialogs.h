@@ -153,6 +153,8 @@ class TfrmLineNames : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  /// The dialog opens centred on the screen.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void ShowSelected();
