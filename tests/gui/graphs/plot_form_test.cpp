@@ -95,6 +95,7 @@ class PlotFormTest : public QObject {
   void opensThroughTheGraphAndClosesItself();
   void listsTheFirstTwentyOfTwentyFive();
   void mouseReadoutInTheCaption();
+  void threePanelsReadEachPanelAndDoNotBand();
   void rubberBandZoomsToOneTwentieth();
   void rightClickZoomsOutWithinTheFullRange();
   void legendDoubleClickTogglesALine();
@@ -196,6 +197,31 @@ void PlotFormTest::mouseReadoutInTheCaption() {
   QCOMPARE(form->windowTitle(), QString("Deflection vs Depth X: 0 Y: 0"));
   QTest::mouseMove(form->Canvas(), QPoint(layout.plot.Right + 5, layout.plot.Bottom + 5));
   QCOMPARE(form->windowTitle(), QString("Deflection vs Depth X: 100 Y: 100"));
+}
+
+void PlotFormTest::threePanelsReadEachPanelAndDoNotBand() {
+  TGraphPlot& g = host_->graphs.pltDMS;
+  g.ShowThree = true;
+  FillGraph(g, 1);
+  // The second panel holds ten times the values of the first.
+  for (TLineList* list : {&g.Lines2, &g.Lines3}) {
+    list->SetLineCount(1);
+    list->SetPointCount(11);
+    for (int j = 0; j < 11; ++j) list->Line(0).SetPoint(j, 100.0 * j, 10.0 * j);
+  }
+  TPlotForm* form = Open(g);
+  const TPlotLayout layout = form->ScreenLayout();
+  const TPixelRect& second = layout.panels[1];
+  QTest::mouseMove(form->Canvas(), QPoint(second.Right, second.Bottom));
+  QCOMPARE(form->windowTitle(), QString("Deflection vs Depth X: 1000 Y: 100"));
+  QTest::mouseMove(form->Canvas(), QPoint((layout.panels[0].Right + second.Left) / 2, second.Top + 10));
+  QCOMPARE(form->windowTitle(), QString("Deflection vs Depth X: 0 Y: 0"));
+  // No rubber band across panels.
+  const QPoint inside(layout.panels[0].Left + 10, layout.panels[0].Top + 10);
+  QTest::mousePress(form->Canvas(), Qt::LeftButton, {}, inside);
+  QTest::mouseRelease(form->Canvas(), Qt::LeftButton, {}, inside + QPoint(40, 40));
+  QCOMPARE(form->View().current[0].X.Max, form->View().full[0].X.Max);
+  QCOMPARE(form->View().current[0].Y.Max, form->View().full[0].Y.Max);
 }
 
 void PlotFormTest::rubberBandZoomsToOneTwentieth() {
