@@ -1,6 +1,11 @@
 // The graphs' drawing routine: layout, ticks and labels on hand-worked
 // ranges, the depth axis, markers, the soil-layer column, degenerate data,
 // the picture files and reference pictures of an example project.
+//
+// The reference pictures (reference/*.png) are the golden sand cantilever
+// drawn in DejaVu Sans at 96 pixels per inch; running this test with
+// KESTRA_UPDATE_REFERENCES=1 rewrites them (look at every changed picture
+// before committing it).
 #include "data/main_model.h"
 #include "data/project_reader.h"
 #include "results/plot_reader.h"
