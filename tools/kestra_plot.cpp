@@ -9,6 +9,7 @@
 // (default 96); every size the layout gives in inches is taken at N.
 // The model's headers come before Qt's: Qt defines `slots` as a macro.
 #include "data/main_model.h"
+#include "data/project_file.h"
 #include "data/project_reader.h"
 #include "results/plot_reader.h"
 
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
   std::filesystem::path plot_path = project_path;
   plot_path.replace_extension(".kt4p");
   kestra::TMainModel model;
-  const std::string read_message = model.OpenProject(project_path.string(), 1, kestra::ReadProjectFile);
+  const std::string read_message = model.OpenProject(
+      project_path.string(), kestra::DialectForFileName(project_path.string()), kestra::ReadProjectFile);
   if (!read_message.empty()) {
     std::fprintf(stderr, "kestra-plot: %s: %s\n", project_path.string().c_str(), read_message.c_str());
     return 1;
