@@ -21,6 +21,7 @@
 
 #include "gui/graphs/graph_render.h"
 #include "gui/graphs/picture_writer.h"
+#include "gui/graphs/soil_patterns.h"
 #include "recording_device.h"
 
 using namespace kestra;
@@ -139,6 +140,7 @@ class GraphRenderTest : public QObject {
   void fontSizeShrinksThePlot();
   void legendBoxOnPaperAndPicturesOnly();
   void threePanelsDropTheLastPoint();
+  void soilPatterns();
   void soilLayerColumn_data();
   void soilLayerColumn();
   void pictureFiles_data();
@@ -305,6 +307,33 @@ void GraphRenderTest::threePanelsDropTheLastPoint() {
   const std::vector<QRectF> frames(r.rects.end() - 3, r.rects.end());
   QVERIFY(frames[0].right() < frames[1].left());
   QVERIFY(frames[1].right() < frames[2].left());
+}
+
+void GraphRenderTest::soilPatterns() {
+  // Codes 1 and 7 to 12 are pictures: each drawn (some black on white),
+  // each different, the print tile three times the screen tile. Codes 2 to
+  // 6 are hatchings; anything else is no fill.
+  QList<QImage> tiles;
+  for (const int code : {1, 7, 8, 9, 10, 11, 12}) {
+    const TSoilPattern pattern = SoilPatternOf(code);
+    const QImage screen = SoilPatternTile(pattern, TPatternSize::Screen);
+    const QImage print = SoilPatternTile(pattern, TPatternSize::Print);
+    QVERIFY(!screen.isNull());
+    QCOMPARE(print.size(), screen.size() * 3);
+    int black = 0;
+    for (int y = 0; y < screen.height(); ++y)
+      for (int x = 0; x < screen.width(); ++x) black += qGray(screen.pixel(x, y)) < 128;
+    QVERIFY2(black > 4 && black < screen.width() * screen.height() / 2, qPrintable(QString::number(code)));
+    QVERIFY(!tiles.contains(screen));
+    tiles << screen;
+    QCOMPARE(SoilPatternBrush(pattern, TPatternSize::Screen).style(), Qt::TexturePattern);
+  }
+  const Qt::BrushStyle hatches[] = {Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern, Qt::HorPattern,
+                                    Qt::VerPattern};
+  for (int code = 2; code <= 6; ++code)
+    QCOMPARE(SoilPatternBrush(SoilPatternOf(code), TPatternSize::Screen).style(), hatches[code - 2]);
+  for (const double code : {0.0, 13.0, -1.0})
+    QCOMPARE(SoilPatternBrush(SoilPatternOf(code), TPatternSize::Screen).style(), Qt::NoBrush);
 }
 
 void GraphRenderTest::soilLayerColumn_data() {
