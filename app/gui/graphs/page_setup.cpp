@@ -1,10 +1,13 @@
 #include "gui/graphs/page_setup.h"
 
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -82,6 +85,13 @@ bool TPageSetupDialog::Execute(QWidget* parent) {
   ApplyTo(printer);
   QPageSetupDialog dialog(&printer, parent);
   dialog.setWindowTitle(QStringLiteral("Page Setup"));
+  // Centred across the screen, at a third of the free height.
+  if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+    dialog.adjustSize();
+    const QRect free = screen->availableGeometry();
+    const QSize size = dialog.frameGeometry().size();
+    dialog.move(free.left() + (free.width() - size.width()) / 2, free.top() + (free.height() - size.height()) / 3);
+  }
   if (!PrintServices().page_setup_dialog || !PrintServices().page_setup_dialog(dialog)) return false;
   const QPageLayout layout = printer.pageLayout();
   const QSizeF paper = layout.fullRect(QPageLayout::Millimeter).size();
