@@ -11,6 +11,7 @@
 #include "data/main_model.h"
 #include "data/project_file.h"
 #include "data/project_reader.h"
+#include "results/plot_project.h"
 #include "results/plot_reader.h"
 
 #include <QDir>

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "gui/common/window_host.h"
+#include "gui/graphs/install.h"
 #include "gui/shell/main_form.h"
 
 int main(int argc, char* argv[]) {
@@ -16,8 +17,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("KESTRA 2013");
   QApplication::setOrganizationName("Corvan");
 
-  // The window libraries fill kestra::WindowFactories() here (data dialogs,
-  // table editors, graph windows, wall view); unset factories open nothing.
+  // The window libraries fill kestra::WindowFactories() before the main
+  // window is built (data dialogs, table editors, graph windows, wall view).
+  kestra::InstallGraphWindowFactories();
 
   kestra::TMainForm form;
   form.show();

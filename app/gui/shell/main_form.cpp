@@ -29,6 +29,7 @@
 #include "gui/common/prompts.h"
 #include "gui/shell/qt_settings_store.h"
 #include "gui/shell/stage_options_dialog.h"
+#include "results/plot_project.h"
 #include "results/plot_reader.h"
 #include "shell/engine_run.h"
 #include "shell/file_names.h"

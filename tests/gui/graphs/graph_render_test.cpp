@@ -8,6 +8,7 @@
 // before committing it).
 #include "data/main_model.h"
 #include "data/project_reader.h"
+#include "results/plot_project.h"
 #include "results/plot_reader.h"
 
 #include <QBuffer>
