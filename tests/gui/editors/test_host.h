@@ -22,6 +22,7 @@ class TTestHost : public TWindowHost {
     area.resize(1400, 1000);
     area.show();
     area.activateWindow();
+    if (!QTest::qWaitForWindowActive(&area)) qWarning("the test window did not become active");
     InstallTableEditors(*this);
   }
   ~TTestHost() override { area.closeAllSubWindows(); }
@@ -29,7 +30,7 @@ class TTestHost : public TWindowHost {
   TMainModel& Model() override { return model; }
   TGraphSet& Graphs() override { return graphs; }
   QWidget* MainWidget() override { return &area; }
-  void ShowChild(TChildForm* form, bool /*modal*/, bool maximized) override {
+  void ShowChild(TChildForm* form, bool /*modal*/ = false, bool maximized = false) override {
     auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     if (sub == nullptr) {
       sub = area.addSubWindow(form);
