@@ -68,17 +68,32 @@ QList<QPointF> SortedPoints(const TGridTable& table, int x, int y) {
   return points;
 }
 
-// The printf form of an axis number format for the chart's labels.
-QString LabelFormat(const std::string& format) { return format == "#.0##E-0" ? "%.3E" : "%.3f"; }
-
-void FitAxis(QValueAxis* axis, double lo, double hi) {
+// Spans the axis over [lo, hi] widened to round steps, and labels the steps
+// in the number format the data range calls for.
+void FitAxis(QCategoryAxis* axis, double lo, double hi) {
+  const std::string format = AxisFormat(lo, hi);
   if (lo == hi) {
     const double pad = lo == 0 ? 1 : std::fabs(lo) * 0.1;
     lo -= pad;
     hi += pad;
   }
+  const double rough = (hi - lo) / 4;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+  double step = magnitude;
+  for (double f : {1.0, 2.0, 5.0, 10.0}) {
+    step = f * magnitude;
+    if (step >= rough) break;
+  }
+  lo = std::floor(lo / step) * step;
+  hi = std::ceil(hi / step) * step;
+  for (const QString& label : axis->categoriesLabels()) axis->remove(label);
   axis->setRange(lo, hi);
-  axis->setLabelFormat(LabelFormat(AxisFormat(lo, hi)));
+  axis->setStartValue(lo);
+  for (int i = 0; lo + i * step <= hi + step * 1e-9 && i < 50; ++i) {
+    double v = lo + i * step;
+    if (std::fabs(v) < step * 1e-9) v = 0;
+    axis->append(QString::fromStdString(FormatAxisValue(v, format)), v);
+  }
 }
 
 }  // namespace
@@ -99,11 +114,13 @@ void TTableChartForm::BuildPreview() {
   chart_->setBackgroundRoundness(0);
   series_ = new QLineSeries();
   series_->setLightMarker(DiamondMarker(QColor(200, 30, 30)));
+  series_->setMarkerSize(9);
   series_->setColor(QColor(200, 30, 30));
   chart_->addSeries(series_);
   if (t.ColumnCount() == 3 && t.XColumn == 0 && t.YColumn == 1) {
     second_ = new QLineSeries();
     second_->setLightMarker(DiamondMarker(QColor(30, 60, 200)));
+    second_->setMarkerSize(9);
     second_->setColor(QColor(30, 60, 200));
     chart_->addSeries(second_);
     series_->setName(FirstHeaderLine(t, 1));
@@ -113,8 +130,9 @@ void TTableChartForm::BuildPreview() {
   } else {
     chart_->legend()->setVisible(false);
   }
-  x_axis_ = new QValueAxis();
-  y_axis_ = new QValueAxis();
+  x_axis_ = new QCategoryAxis();
+  y_axis_ = new QCategoryAxis();
+  for (QCategoryAxis* axis : {x_axis_, y_axis_}) axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   x_axis_->setTitleText(FirstHeaderLine(t, t.XColumn));
   y_axis_->setTitleText(FirstHeaderLine(t, t.YColumn));
   x_axis_->setReverse(t.InvertedXAxis);

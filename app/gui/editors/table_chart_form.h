@@ -4,10 +4,10 @@
 // reads points from a text file or pastes them from the clipboard.
 #pragma once
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
-#include <QValueAxis>
 
 #include "gui/editors/table_form.h"
 
@@ -30,8 +30,8 @@ class TTableChartForm : public TTableForm {
   QLineSeries* Series() const { return series_; }
   /// The second curve of a three-column table, else null.
   QLineSeries* SecondSeries() const { return second_; }
-  QValueAxis* XAxis() const { return x_axis_; }
-  QValueAxis* YAxis() const { return y_axis_; }
+  QCategoryAxis* XAxis() const { return x_axis_; }
+  QCategoryAxis* YAxis() const { return y_axis_; }
 
   /// Null when the table does not read from files.
   QLineEdit* FileNameEdit() const { return file_name_; }
@@ -62,8 +62,8 @@ class TTableChartForm : public TTableForm {
   QChart* chart_ = nullptr;
   QLineSeries* series_ = nullptr;
   QLineSeries* second_ = nullptr;
-  QValueAxis* x_axis_ = nullptr;
-  QValueAxis* y_axis_ = nullptr;
+  QCategoryAxis* x_axis_ = nullptr;
+  QCategoryAxis* y_axis_ = nullptr;
   QLineEdit* file_name_ = nullptr;
   QPushButton* browse_ = nullptr;
   QPushButton* view_ = nullptr;

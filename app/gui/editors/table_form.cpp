@@ -99,7 +99,8 @@ int TGridView::HeightForRows(int rows) const {
 }
 
 int TGridView::ContentWidth() const {
-  int width = verticalHeader()->sizeHint().width() + 2 * frameWidth();
+  const QHeaderView* rows = verticalHeader();
+  int width = std::max(rows->minimumWidth(), rows->sizeHint().width()) + 2 * frameWidth() + 2;
   for (int c = 0; c < model()->columnCount(); ++c) width += columnWidth(c);
   return width;
 }
