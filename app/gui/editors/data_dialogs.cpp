@@ -346,8 +346,9 @@ TOptionTableDialog::TOptionTableDialog(TWindowHost& host, const QString& title, 
   row->addWidget(edit_);
   layout->addLayout(row);
   WatchChecks(check_);
-  connect(check_, &QCheckBox::toggled, this, [this](bool on) {
-    edit_->setEnabled(on);
+  connect(check_, &QCheckBox::toggled, edit_, &QPushButton::setEnabled);
+  // Only the user's clearing closes the editor (loading the box does not).
+  connect(check_, &QCheckBox::clicked, this, [this](bool on) {
     if (!on) table_(Host()).CloseEditor();
   });
   connect(edit_, &QPushButton::clicked, this, [this] { table_(Host()).OpenEditor(); });

@@ -368,9 +368,13 @@ bool TTableForm::CommitOrRefuse() {
 bool TTableForm::Deactivate() { return CommitOrRefuse(); }
 
 void TTableForm::closeEvent(QCloseEvent* event) {
-  if (table_ != nullptr && !CommitOrRefuse()) {
-    event->ignore();
-    return;
+  if (table_ != nullptr) {
+    if (!CommitOrRefuse()) {
+      event->ignore();
+      return;
+    }
+    // The editors of the sub-tables go with the editor of their table.
+    for (int c = 0; c < table_->ColumnCount(); ++c) table_->Column(c).CloseEditors();
   }
   event->accept();
 }

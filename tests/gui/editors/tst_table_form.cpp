@@ -217,6 +217,12 @@ void TestTableForm::enumChoiceRebuildsTheSubTableAndClosesItsEditor() {
   button = qobject_cast<QPushButton*>(form->Grid()->indexWidget(m->index(0, 2)));
   QCOMPARE(button->text(), QString("1: Sand 1"));
   QVERIFY(soil.Modified());
+  // Closing the layers' editor closes the editors of their parameter tables.
+  QTest::mouseClick(button, Qt::LeftButton);
+  QVERIFY(OpenEditorOf(*sand) != nullptr);
+  QVERIFY(TTestHost::CloseChild(form));
+  QTRY_COMPARE(host.area.subWindowList().size(), 0);
+  QVERIFY(!sand->EditorOpen());
 }
 
 void TestTableForm::rowButtonsFollowTheLimits_data() {
