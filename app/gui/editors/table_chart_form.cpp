@@ -147,7 +147,7 @@ void TTableChartForm::BuildPreview() {
   chart_view_ = new QChartView(chart_, this);
   chart_view_->setObjectName("Chart1");
   chart_view_->setRenderHint(QPainter::Antialiasing);
-  chart_view_->setMinimumSize(qRound(3.2 * logicalDpiX()), qRound(2.3 * logicalDpiY()));
+  chart_view_->setMinimumSize(qRound(3.2 * logicalDpiX()), qRound(2.0 * logicalDpiY()));
   MainLayout()->insertWidget(0, chart_view_, 2);
 }
 

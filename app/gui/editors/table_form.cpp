@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -95,7 +96,9 @@ QModelIndex TGridView::NextCell(const QModelIndex& from) const {
 
 int TGridView::HeightForRows(int rows) const {
   const int row_height = verticalHeader()->defaultSectionSize();
-  return horizontalHeader()->sizeHint().height() + rows * row_height + 2 * frameWidth();
+  const QHeaderView* header = horizontalHeader();
+  const int header_height = std::max(header->sizeHint().height(), header->minimumHeight());
+  return header_height + rows * row_height + 2 * frameWidth();
 }
 
 int TGridView::ContentWidth() const {
@@ -331,19 +334,54 @@ void TTableForm::UpdateLayout() {
   rows_in_view_ = std::clamp(rows_in_view_, 1, std::max(1, model_->rowCount()));
   int width = grid_->ContentWidth();
   if (model_->rowCount() > rows_in_view_) width += grid_->verticalScrollBar()->sizeHint().width();
-  const int height = grid_->HeightForRows(rows_in_view_);
-  grid_->setMinimumSize(std::max(width, buttons_->sizeHint().width()), height);
-  grid_->setMaximumHeight(QWIDGETSIZE_MAX);
-  adjustSize();
+  grid_->preferred = QSize(std::max(width, buttons_->sizeHint().width()), grid_->HeightForRows(rows_in_view_));
+  // The user may shrink the grid to one row and one column.
+  const int first_column = model_->columnCount() > 0 ? grid_->columnWidth(0) : 0;
+  grid_->setMinimumSize(std::min(grid_->preferred.width(),
+                                 grid_->verticalHeader()->minimumWidth() + first_column + 2 * grid_->frameWidth()),
+                        grid_->HeightForRows(1));
+  grid_->updateGeometry();
+  resizing_ = true;
+  layout_->activate();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    sub->adjustSize();
+  else
+    adjustSize();
+  resizing_ = false;
 }
 
 void TTableForm::resizeEvent(QResizeEvent* event) {
   TChildForm::resizeEvent(event);
+  if (table_ == nullptr || resizing_ || snap_pending_ || !isVisible()) return;
+  snap_pending_ = true;
+  QTimer::singleShot(0, this, &TTableForm::SnapToWholeCells);
+}
+
+void TTableForm::SnapToWholeCells() {
+  snap_pending_ = false;
   if (table_ == nullptr) return;
-  // The rows in view follow the height the user gave the window.
+  layout_->activate();  // the grid's geometry for the window's new size
   const int row_height = grid_->verticalHeader()->defaultSectionSize();
-  const int free = grid_->height() - grid_->HeightForRows(0);
-  if (row_height > 0) rows_in_view_ = std::clamp(free / row_height, 1, std::max(1, model_->rowCount()));
+  const QSize view = grid_->viewport()->size();
+  if (row_height <= 0 || view.isEmpty()) return;
+  const int rows = std::clamp(view.height() / row_height, 1, std::max(1, model_->rowCount()));
+  rows_in_view_ = rows;
+  // Whole columns: as many as fit the width, at least one.
+  int columns_width = 0;
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    if (c > 0 && columns_width + grid_->columnWidth(c) > view.width()) break;
+    columns_width += grid_->columnWidth(c);
+  }
+  const int dw = columns_width - view.width();
+  const int dh = rows * row_height - view.height();
+  if (dw == 0 && dh == 0) return;
+  QWidget* window = parentWidget() != nullptr && qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr
+                        ? parentWidget()
+                        : static_cast<QWidget*>(this);
+  // Never narrower than the row of buttons (the layout's minimum).
+  resizing_ = true;
+  window->resize(std::max(window->width() + dw, window->minimumSizeHint().width()), window->height() + dh);
+  resizing_ = false;
 }
 
 bool TTableForm::CommitOrRefuse() {

@@ -46,6 +46,9 @@ class TGridView : public QTableView {
 
   /// Set by the delegate when Enter closes a cell editor.
   bool enter_closes_editor = false;
+  /// The size that shows every column and the rows in view.
+  QSize preferred;
+  QSize sizeHint() const override { return preferred.isValid() ? preferred : QTableView::sizeHint(); }
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -127,6 +130,9 @@ class TTableForm : public TChildForm {
   virtual void GridKeyReleased(int /*key*/) {}
   /// Lays out the rows in view, buttons and window size again.
   void UpdateLayout();
+  /// After the user resized the window: snaps it to whole rows and whole
+  /// columns of the grid; the rows in view follow.
+  void SnapToWholeCells();
   /// Inserts `widget` above the grid (position 0) or under the buttons.
   QVBoxLayout* MainLayout() const { return layout_; }
   /// Opens the sub-table of a cell (committing first).
@@ -158,6 +164,8 @@ class TTableForm : public TChildForm {
   int rows_in_view_ = 1;
   int close_key_ = 0, title_key_ = 0, rows_key_ = 0;
   bool committing_ = false;
+  bool resizing_ = false;
+  bool snap_pending_ = false;
 };
 
 }  // namespace kestra

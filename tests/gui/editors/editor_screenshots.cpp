@@ -16,7 +16,7 @@ namespace {
 
 bool Save(QWidget* form, const QString& path) {
   QWidget* window = form->parentWidget() != nullptr ? form->parentWidget() : form;
-  window->adjustSize();
+  window->resize(window->sizeHint());
   QApplication::processEvents();
   return window->grab().save(path, "PNG");
 }
@@ -48,7 +48,9 @@ int main(int argc, char** argv) {
     curve.Column(0).SetFloat(r, points[r][0]);
     curve.Column(1).SetFloat(r, points[r][1]);
   }
-  curve.OpenEditor();
-  ok = Save(OpenEditorOf(curve), dir + "/p-y-curve-editor.png") && ok;
+  // A window of its own, at its natural size.
+  TTableChartForm editor(static_cast<TGridTableChart&>(curve), &host);
+  editor.show();
+  ok = Save(&editor, dir + "/p-y-curve-editor.png") && ok;
   return ok ? 0 : 1;
 }

@@ -62,6 +62,7 @@ class TestTableForm : public QObject {
   void rowButtonsFollowTheLimits();
   void addRowGrowsTheViewUpToTenRows();
   void oneEditorPerTableAndItFollowsTheTable();
+  void resizingSnapsToWholeRows();
 };
 
 void TestTableForm::typedTextIsValidatedWhenTheCellIsLeft_data() {
@@ -296,6 +297,27 @@ void TestTableForm::oneEditorPerTableAndItFollowsTheTable() {
   t.CloseEditor();
   QTRY_COMPARE(host.area.subWindowList().size(), 0);
   QVERIFY(OpenEditorOf(t) == nullptr);
+}
+
+void TestTableForm::resizingSnapsToWholeRows() {
+  TScriptedPrompts prompts;
+  TTestHost host;
+  TGridTable& t = host.model.Tables().LongDist();
+  t.SetRowCount(30);
+  TTableForm* form = OpenEditor(t);
+  QCOMPARE(form->RowsInView(), 10);
+  TGridView* grid = form->Grid();
+  const int row_height = grid->verticalHeader()->defaultSectionSize();
+  QTRY_COMPARE(grid->viewport()->height(), 10 * row_height);
+  // The user drags the lower border up by three and a half rows.
+  QWidget* window = form->parentWidget();
+  window->resize(window->width(), window->height() - row_height * 7 / 2);
+  QTRY_COMPARE(form->RowsInView(), 6);
+  QTRY_COMPARE(grid->viewport()->height(), 6 * row_height);
+  // Not below one row, and never narrower than the row buttons.
+  window->resize(10, 10);
+  QTRY_COMPARE(form->RowsInView(), 1);
+  QVERIFY(form->DeleteButton()->geometry().right() <= form->width());
 }
 
 QTEST_MAIN(TestTableForm)
