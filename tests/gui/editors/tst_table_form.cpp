@@ -63,6 +63,7 @@ class TestTableForm : public QObject {
   void addRowGrowsTheViewUpToTenRows();
   void oneEditorPerTableAndItFollowsTheTable();
   void resizingSnapsToWholeRows();
+  void leavingWithABadEntryBringsTheEditorBack();
 };
 
 void TestTableForm::typedTextIsValidatedWhenTheCellIsLeft_data() {
@@ -318,6 +319,26 @@ void TestTableForm::resizingSnapsToWholeRows() {
   window->resize(10, 10);
   QTRY_COMPARE(form->RowsInView(), 1);
   QVERIFY(form->DeleteButton()->geometry().right() <= form->width());
+}
+
+void TestTableForm::leavingWithABadEntryBringsTheEditorBack() {
+  TScriptedPrompts prompts;
+  TTestHost host;
+  TTableForm* loads = OpenEditor(host.model.Tables().DistLoad());
+  TTableForm* springs = OpenEditor(host.model.Tables().SoilStrength());
+  host.ShowChild(loads);
+  QTRY_COMPARE(host.area.activeSubWindow(), loads->parentWidget());
+  TypeInto(*loads, 0, 1, "1/");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // Escape drops what was typed
+  QVERIFY(prompts.messages.isEmpty());
+  TypeInto(*loads, 0, 1, "1/");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTRY_COMPARE(prompts.messages.size(), 1);
+  // The user activates the other editor: the bad entry brings this one back.
+  host.ShowChild(springs);
+  QTRY_COMPARE(prompts.messages.size(), 2);
+  QTRY_COMPARE(host.area.activeSubWindow(), loads->parentWidget());
+  QCOMPARE(loads->Grid()->currentIndex(), loads->Grid()->model()->index(0, 1));
 }
 
 QTEST_MAIN(TestTableForm)
