@@ -25,6 +25,10 @@ void OpenTableEditor(TWindowHost& host, TGridTable& table, bool modal) {
   TTableForm* form = table.IsChart() ? new TTableChartForm(static_cast<TGridTableChart&>(table), &host, modal)
                                      : new TTableForm(table, modal);
   Editors().insert(&table, form);
+  QObject::connect(form, &QObject::destroyed, [key = static_cast<const TGridTable*>(&table)] {
+    // Only this editor's entry: a newer editor of the same table may stand there.
+    if (Editors().value(key) == nullptr) Editors().remove(key);
+  });
   host.ShowChild(form, modal);
 }
 
