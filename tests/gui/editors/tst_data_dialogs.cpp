@@ -53,6 +53,7 @@ class TestDataDialogs : public QObject {
   void titleIsOneLineOfAtMost80Characters();
   void textEditorSettingIsBrowsedAndStored();
   void factoryBuildsEveryDialog();
+  void newProjectClosesTheDialogsWithoutStoring();
 };
 
 void TestDataDialogs::fieldLabelsCarryTheirUnits_data() {
@@ -260,6 +261,20 @@ void TestDataDialogs::factoryBuildsEveryDialog() {
   host.ShowChild(prop);
   QTest::mouseClick(prop->SectionButton(), Qt::LeftButton);
   QVERIFY(OpenEditorOf(host.model.Tables().PileSect()) != nullptr);
+}
+
+void TestDataDialogs::newProjectClosesTheDialogsWithoutStoring() {
+  TScriptedPrompts prompts;
+  TTestHost host;
+  auto* prop = Open<TDlgProp>(host, TDataDialog::WallProperties);
+  TDataEdit* increments = prop->Field("Increments (nodes)");
+  Enter(increments, "500");  // refused: the field holds an invalid entry
+  QCOMPARE(prompts.messages.size(), 1);
+  host.model.Tables().PileSect().OpenEditor();
+  host.model.NewProject();  // File > New
+  QTRY_COMPARE(host.area.subWindowList().size(), 0);
+  QCOMPARE(prompts.messages.size(), 1);
+  QCOMPARE(host.model.Project().IncrementCount, 0);
 }
 
 QTEST_MAIN(TestDataDialogs)
