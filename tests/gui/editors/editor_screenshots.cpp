@@ -1,6 +1,6 @@
 // Writes the README's pictures of the data entry windows: the "Wall
 // Configuration" dialog and the editor of a p-y curve with its preview,
-// rendered offscreen with the DejaVu fonts. Usage: editor_screenshots DIR
+// rendered offscreen with the DejaVu fonts. Usage: editor_screenshots DIR [all]
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -52,5 +52,20 @@ int main(int argc, char** argv) {
   TTableChartForm editor(static_cast<TGridTableChart&>(curve), &host);
   editor.show();
   ok = Save(&editor, dir + "/p-y-curve-editor.png") && ok;
+  // With a second argument "all": every data dialog too (for looking at them).
+  if (argc > 2 && QString(argv[2]) == "all") {
+    const TDataDialog all[] = {TDataDialog::Title,
+                               TDataDialog::WallProperties,
+                               TDataDialog::AdditionalSurcharge,
+                               TDataDialog::ConcentratedLoads,
+                               TDataDialog::Springs,
+                               TDataDialog::ControlOptions};
+    int n = 0;
+    for (TDataDialog which : all) {
+      TChildForm* form = CreateDataDialog(which, host);
+      host.ShowChild(form);
+      ok = Save(form, dir + QString("/dialog-%1.png").arg(++n)) && ok;
+    }
+  }
   return ok ? 0 : 1;
 }
