@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "gui/common/window_host.h"
+#include "gui/editors/editors.h"
 #include "gui/graphs/install.h"
 #include "gui/shell/main_form.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
 
   // The window libraries fill kestra::WindowFactories() before the main
   // window is built (data dialogs, table editors, graph windows, wall view).
+  kestra::InstallEditorWindows();
   kestra::InstallGraphWindowFactories();
 
   kestra::TMainForm form;

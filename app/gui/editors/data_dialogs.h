@@ -1,0 +1,179 @@
+// The data dialogs of the Data and Options menus: "Project Title", "Wall
+// Properties", "Wall Configuration", "Concentrated Loads", "Lateral &
+// Rotational Springs", "Additional Surcharge" and "Control Options".
+//
+// Each is a child window of the main window that loads its fields from the
+// project when it becomes active (with the unit code of the project, and the
+// English display conversions: feet for heights and water depths, pounds per
+// square foot for the surface pressure) and stores them back when it loses
+// activation or closes. An entry field that fails validation keeps the
+// dialog active, stores nothing and refuses the close.
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+#include "data/program_data.h"
+#include "gui/common/child_form.h"
+#include "gui/common/window_host.h"
+#include "gui/editors/sketches.h"
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kestra {
+
+class TDataEdit;
+class TGridTable;
+
+/// Builds the dialog `which` for `host` (the main window keeps one of each).
+TChildForm* CreateDataDialog(TDataDialog which, TWindowHost& host);
+
+/// What every data dialog shares: load on activation, store on deactivation
+/// and close, the modified mark on any change, reload after a unit switch.
+class TDataDialogForm : public TChildForm {
+  Q_OBJECT
+ public:
+  TDataDialogForm(TWindowHost& host, const QString& title, bool reload_on_unit_switch);
+  ~TDataDialogForm() override;
+
+  /// Sets the unit codes of the fields and loads them from the project. An
+  /// invalid field (its message was shown) keeps the dialog as it is.
+  void Activate();
+  /// Validates the active entry field; when it fails the dialog comes to the
+  /// front and nothing is stored (false). Otherwise stores every field.
+  bool Deactivate() override;
+
+  /// The entry field with `caption` (with or without "&"), or null.
+  TDataEdit* Field(const QString& caption) const;
+
+ protected:
+  virtual void Load() = 0;
+  virtual void Store() = 0;
+  TWindowHost& Host() const { return host_; }
+  TProgramData& Project() const;
+  /// An entry field with its label in `grid` at `row`.
+  TDataEdit* AddField(QGridLayout* grid, int row, const QString& caption, const QString& units);
+  /// A check box whose clicks mark the project modified.
+  void WatchChecks(QCheckBox* box);
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void OnFocusChanged(QWidget* old, QWidget* now);
+  bool AnyFieldInvalid() const;
+  void BringToFront();
+
+  TWindowHost& host_;
+  std::vector<TDataEdit*> fields_;
+  int units_key_ = 0, closing_key_ = 0;
+  bool forced_close_ = false;
+};
+
+/// "Project Title".
+class TdlgTitle : public TDataDialogForm {
+  Q_OBJECT
+ public:
+  explicit TdlgTitle(TWindowHost& host);
+  QPlainTextEdit* TitleEdit() const { return text_; }
+
+ protected:
+  void Load() override;
+  void Store() override;
+  bool eventFilter(QObject* object, QEvent* event) override;
+
+ private:
+  QPlainTextEdit* text_;
+};
+
+/// "Wall Properties".
+class TDlgProp : public TDataDialogForm {
+  Q_OBJECT
+ public:
+  explicit TDlgProp(TWindowHost& host);
+  QPushButton* SectionButton() const { return section_; }
+
+ protected:
+  void Load() override;
+  void Store() override;
+
+ private:
+  TDataEdit *deNITR, *deIncLength, *deMaxDefl, *deTolerance, *deFreeHeight;
+  QPushButton* section_;
+};
+
+/// "Wall Configuration".
+class TdlgCSD : public TDataDialogForm {
+  Q_OBJECT
+ public:
+  explicit TdlgCSD(TWindowHost& host);
+
+ protected:
+  void Load() override;
+  void Store() override;
+
+ private:
+  TDataEdit *deFreeHeight, *deActiveWidth, *deResistWidth, *deWaterBack, *deWaterExc, *deSurface, *deSlope, *deFactor;
+};
+
+/// "Concentrated Loads" and "Lateral & Rotational Springs": a check box bound
+/// to an option and a button, enabled while it is ticked, that opens a
+/// table's editor; clearing the box closes that editor.
+class TOptionTableDialog : public TDataDialogForm {
+  Q_OBJECT
+ public:
+  using Flag = bool TProgramData::*;
+  TOptionTableDialog(TWindowHost& host, const QString& title, const QString& check, const QString& button, Flag flag,
+                     std::function<TGridTable&(TWindowHost&)> table, TSketch sketch);
+  QCheckBox* Check() const { return check_; }
+  QPushButton* EditButton() const { return edit_; }
+
+ protected:
+  void Load() override;
+  void Store() override;
+
+ private:
+  Flag flag_;
+  std::function<TGridTable&(TWindowHost&)> table_;
+  QCheckBox* check_;
+  QPushButton* edit_;
+};
+
+/// "Additional Surcharge".
+class TDlgRebar : public TDataDialogForm {
+  Q_OBJECT
+ public:
+  explicit TDlgRebar(TWindowHost& host);
+  QPushButton* EditButton() const { return edit_; }
+
+ protected:
+  void Load() override {}
+  void Store() override {}
+
+ private:
+  QPushButton* edit_;
+};
+
+/// "Control Options": the text editor of the main window's settings.
+class TdlgOptions : public TDataDialogForm {
+  Q_OBJECT
+ public:
+  explicit TdlgOptions(TWindowHost& host);
+  QLineEdit* EditorEdit() const { return editor_; }
+  QPushButton* BrowseButton() const { return browse_; }
+
+ protected:
+  void Load() override;
+  void Store() override;
+
+ private:
+  QLineEdit* editor_;
+  QPushButton* browse_;
+};
+
+}  // namespace kestra
