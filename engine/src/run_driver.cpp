@@ -31,22 +31,12 @@ struct RunContext {
   std::vector<ResultRow> held;  // result rows of the last problem that reached them
 };
 
+// A result row of the plot data: depth, deflection, moment, shear, net reaction.
+constexpr fmt::Format kPlotResultRow("(5(1X,E13.4))");
+
 void write_result_block(TextSink& plot, int count, int unit, const std::vector<ResultRow>& rows) {
-  plot.line(fmt::free_int(count) + fmt::free_int(static_cast<std::int64_t>(rows.size())) + fmt::free_int(unit));
-  for (const ResultRow& r : rows) {
-    plot.line(fmt::Line()
-                  .x(1)
-                  .e(r.x, 13, 4)
-                  .x(1)
-                  .e(r.deflection, 13, 4)
-                  .x(1)
-                  .e(r.moment, 13, 4)
-                  .x(1)
-                  .e(r.shear, 13, 4)
-                  .x(1)
-                  .e(r.reaction, 13, 4)
-                  .str());
-  }
+  plot.free_line(count, rows.size(), unit);
+  for (const ResultRow& r : rows) plot.line(kPlotResultRow, r.x, r.deflection, r.moment, r.shear, r.reaction);
 }
 
 // One problem: its records, loads, curves and solution. Returns the stage count
@@ -94,12 +84,12 @@ RunTexts run_input(std::string_view input) {
     write_lines(ctx.report, e.lines);
   } catch (const RunAbort& e) {
     write_lines(ctx.report, e.lines);
-    return {ctx.report.text(), ctx.plot.text(), ctx.notes.text()};
+    return {ctx.report.take(), ctx.plot.take(), ctx.notes.take()};
   }
   ctx.report.empty(3);
   ctx.report.line("     END OF ANALYSIS" + std::string(29, ' '));
   write_result_block(ctx.plot, ctx.result_block_count, ctx.last_unit, ctx.held);
-  return {ctx.report.text(), ctx.plot.text(), ctx.notes.text()};
+  return {ctx.report.take(), ctx.plot.take(), ctx.notes.take()};
 }
 
 int run_files(const char* input_path, const char* report_path, const char* plot_path, const char* notes_path) {
