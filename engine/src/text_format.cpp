@@ -1,5 +1,7 @@
 #include "text_format.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -39,9 +41,10 @@ void append_fitted_optional_zero(std::string& out, char* p, std::size_t n, int w
 
 // Significant digits of |v| (finite, non-zero) rounded to n_digits, and the
 // decimal exponent such that |v| = 0.DIGITS x 10^exponent. `digits` must hold
-// n_digits characters. Rounding is the exact one of std::to_chars.
-int significant_digits(double v, int n_digits, char* digits) {
-  char buf[64];
+// n_digits characters. Rounding is to nearest on the exact binary value, ties
+// to even (the rounding of std::to_chars with a precision).
+int exact_significant_digits(double v, int n_digits, char* digits) {
+  char buf[96];
   const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, n_digits - 1);
   // buf: d[.ddd]e[+-]xx[x]
   const char* p = buf;
@@ -55,6 +58,54 @@ int significant_digits(double v, int n_digits, char* digits) {
     if (negative) exponent = -exponent;
   }
   return exponent + 1;
+}
+
+// Powers of ten that are exact doubles.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// As exact_significant_digits, for the few digits of the report's fields, by
+// one multiplication or division with an exact power of ten: the product
+// t = |v| x 10^k (below 10^15) is then off by at most half a unit in its last
+// place (1/16 at most), so its nearest integer is that of the exact product
+// unless it lies within 1/8 of a half; those cases, and values whose scale
+// needs an inexact power of ten, are left to exact printing.
+int significant_digits(double v, int n_digits, char* digits) {
+  if (n_digits > 15 || !std::isnormal(v)) return exact_significant_digits(v, n_digits, digits);
+  const double a = std::fabs(v);
+  // floor(log10(2) x the binary exponent): the decimal exponent of the leading
+  // digit or one less; corrected below when the estimate misses.
+  const int binary_exponent = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
+  int e10 = (binary_exponent * 78913) >> 18;
+  const double lower = kExactPowersOfTen[n_digits - 1];
+  const double upper = kExactPowersOfTen[n_digits];
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int k = n_digits - 1 - e10;
+    if (k > 22 || k < -22) break;
+    const double t = k >= 0 ? a * kExactPowersOfTen[k] : a / kExactPowersOfTen[-k];
+    if (t >= upper) {
+      ++e10;
+      continue;
+    }
+    if (t < lower) {
+      --e10;
+      continue;
+    }
+    auto r = static_cast<std::uint64_t>(t);  // t < 10^15: the conversion truncates exactly
+    const double fraction = t - static_cast<double>(r);
+    if (std::fabs(fraction - 0.5) < 0.125) break;
+    if (fraction > 0.5) ++r;
+    if (static_cast<double>(r) >= upper) {  // 9.99... rounded up to 10.0...
+      r /= 10;
+      ++e10;
+    }
+    for (int j = n_digits - 1; j >= 0; --j) {
+      digits[j] = static_cast<char>('0' + r % 10);
+      r /= 10;
+    }
+    return e10 + 1;
+  }
+  return exact_significant_digits(v, n_digits, digits);
 }
 
 // Writes the magnitude with at least `min_digits` digits; returns the end.
@@ -151,10 +202,22 @@ void append_free_real(std::string& out, double value) {
     p += n;
   } else {
     char digits[kDigits];
-    const int exponent = significant_digits(value, kDigits, digits);
-    if (exponent >= 0 && exponent <= 16) {
-      // Fixed: `exponent` integer digits, the rest after the point.
+    const int exponent = exact_significant_digits(value, kDigits, digits);
+    const bool rounded_up_to_power =
+        digits[0] == '1' && std::all_of(digits + 1, digits + kDigits, [](char c) { return c == '0'; });
+    if (exponent >= 0 && exponent <= 16 && rounded_up_to_power) {
+      // The value may lie below the power of ten it rounded to, where fixed
+      // notation with `kDigits - exponent` decimals keeps one more digit.
       p = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, kDigits - exponent).ptr;
+    } else if (exponent >= 0 && exponent <= 16) {
+      // Fixed: `exponent` integer digits, the rest after the point.
+      if (std::signbit(value)) *p++ = '-';
+      if (exponent == 0) *p++ = '0';
+      std::memcpy(p, digits, static_cast<std::size_t>(exponent));
+      p += exponent;
+      *p++ = '.';
+      std::memcpy(p, digits + exponent, static_cast<std::size_t>(kDigits - exponent));
+      p += kDigits - exponent;
     } else {
       if (std::signbit(value)) *p++ = '-';
       *p++ = digits[0];

@@ -63,6 +63,14 @@ TEST(FieldFormat, MatchesFortranEditDescriptors) {
       {'E', 9, 3, -12.5, "-.125E+02"},
       {'E', 8, 3, -12.5, "********"},
       {'E', 10, 3, 9.9996, " 0.100E+02"},  // rounding carries into the exponent
+      // Decimal ties that are not ties in binary round by the exact value, not
+      // by the shortest text of the double ("0.1235" is 0.12349999...).
+      {'E', 10, 3, 0.1235, " 0.123E+00"},
+      {'E', 10, 3, 0.1245, " 0.124E+00"},
+      {'E', 10, 3, 0.9995, " 0.100E+01"},
+      {'E', 12, 3, -1.0005, "  -0.100E+01"},
+      {'E', 10, 3, 0.3125, " 0.312E+00"},    // exact tie: to even
+      {'E', 10, 3, 2.5e-310, " 0.250-309"},  // subnormal
       {'E', 10, 3, 1.0e-99, " 0.100E-98"},
       {'E', 10, 3, 1.0e-120, " 0.100-119"},  // three-digit exponent drops the letter
       {'E', 10, 3, 1.0e300, " 0.100+301"},
