@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/number_format.h"
 #include "tables/data_edit_rules.h"
 #include "tables/evaluator.h"
-#include "tables/number_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string_view>
 
+#include "base/word_reader.h"
 #include "results/graph_set.h"
 #include "results/plot_reader.h"
 #include "results/results_csv.h"
-#include "results/word_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -2,7 +2,7 @@
 # (and those in KESTRA_EXTRA_PACKAGES) are
 # installed. As root it installs what is missing; otherwise it prints the one
 # apt-get line to run and stops.
-kestra_packages="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-charts-dev qt6-svg-dev fonts-dejavu-core ${KESTRA_EXTRA_PACKAGES:-}"
+kestra_packages="cmake ninja-build g++ locales libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-charts-dev qt6-svg-dev fonts-dejavu-core ${KESTRA_EXTRA_PACKAGES:-}"
 
 kestra_missing=""
 for pkg in $kestra_packages; do
@@ -20,5 +20,13 @@ if [ -n "$kestra_missing" ]; then
     echo "Missing Debian packages. Run:" >&2
     echo "  sudo apt-get install -y$kestra_missing" >&2
     exit 1
+  fi
+fi
+
+# The number-text tests run once under a decimal-comma locale; generate it
+# when it is missing (as root; otherwise those tests are skipped).
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  if [ "$(id -u)" = 0 ] && command -v localedef >/dev/null; then
+    localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "Could not generate the de_DE.UTF-8 locale" >&2
   fi
 fi

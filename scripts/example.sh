@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRA_BENCH=OFF >/dev/null
-cmake --build build --target kestra-run Kestra2013_DLL
-./build/bin/kestra-run "${@:-examples/cantilever_sand.kt4d}"
+cmake --preset release >/dev/null
+cmake --build --preset release --target kestra-run Kestra2013_DLL
+./build-rel/bin/kestra-run "${@:-examples/cantilever_sand.kt4d}"

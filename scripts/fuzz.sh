@@ -5,11 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
 KESTRA_EXTRA_PACKAGES="clang libclang-rt-14-dev" . scripts/deps.sh
-CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKESTRA_FUZZ=ON -DKESTRA_TESTS=OFF -DKESTRA_BENCH=OFF -DKESTRA_GUI=OFF >/dev/null
+# Preset "fuzz": clang, no tests, benchmarks or desktop program.
+cmake --preset fuzz -DKESTRA_GUI=OFF >/dev/null
 targets=$(cd fuzz && ls *_fuzz.cpp | sed 's/\.cpp$//')
 # shellcheck disable=SC2086
-cmake --build build-fuzz --target $targets
+cmake --build --preset fuzz --target $targets
 for t in $targets; do
   corpus=$(mktemp -d)
   seeds="fuzz/seeds/${t%_fuzz}"

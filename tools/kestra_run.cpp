@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -44,10 +45,14 @@ constexpr const char* kUsage =
     "             units the program's graphs show; DIR is created if missing\n"
     "  --help     show this text\n"
     "\n"
-    "Exit status: 0 every analysis ran and no report holds an error message;\n"
-    "1 a report holds one, or a plot data file cannot be read (printed on\n"
-    "standard error); 2 usage errors, projects that cannot be read and CSV\n"
-    "files that cannot be written.\n";
+    "Projects whose output files would be the same file, or a project named\n"
+    "like one of its own output files, are refused before anything is run.\n"
+    "\n"
+    "Exit status: 0 every analysis ran to its end (the summary lists the\n"
+    "report's warnings); 1 an analysis stopped on bad data, or a plot data file\n"
+    "cannot be read (printed on standard error); 2 usage errors, projects that\n"
+    "cannot be read or must not be run together, and output or CSV files that\n"
+    "cannot be written.\n";
 
 #if defined(_WIN32)
 constexpr const char* kLibraryFile = "Kestra2013_DLL.dll";
@@ -103,29 +108,69 @@ struct ProblemSummary {
 
 struct ReportSummary {
   std::vector<ProblemSummary> problems;
-  std::string error;  // the first error message, if any
+  std::vector<std::string> other_warnings;  // of a problem that did not reach its results
+  std::string error;                        // the first error message, if any
   bool complete = false;
 };
 
+std::size_t indent_of(const std::string& line) {
+  const auto n = line.find_first_not_of(' ');
+  return n == std::string::npos ? line.size() : n;
+}
+
+// A warning's words without its stars and runs of blanks.
+std::string plain_words(const std::string& text) {
+  std::istringstream in(text);
+  std::string out;
+  for (std::string w; in >> w;) {
+    w.erase(0, w.find_first_not_of('*'));
+    if (const auto e = w.find_last_not_of('*'); e != std::string::npos) w.erase(e + 1);
+    if (w.empty() || w.find_first_not_of('*') == std::string::npos) continue;
+    out += (out.empty() ? "" : " ") + w;
+  }
+  return out;
+}
+
 ReportSummary summarize_report(const std::string& text) {
   ReportSummary out;
-  std::istringstream in(text);
-  std::string line;
-  bool in_warnings = false;
-  while (std::getline(in, line)) {
-    const std::string t = trim(line);
-    if (t.starts_with("RESULTS -- ITERATION")) {
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+  }
+  std::vector<std::string> pending;  // warnings met before the problem's results
+  bool in_results = false;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string t = trim(lines[k]);
+    if (t.starts_with("KESTRA - A PROGRAM")) {
+      in_results = false;
+      for (std::string& w : pending) out.other_warnings.push_back(std::move(w));
+      pending.clear();
+    } else if (t.starts_with("RESULTS -- ITERATION")) {
       ProblemSummary p;
       p.iterations = std::atoi(t.c_str() + 20);
+      p.warnings = std::move(pending);
+      pending.clear();
       out.problems.push_back(p);
-      in_warnings = true;
-    } else if (in_warnings && t.starts_with("*****")) {
-      std::string w = t;
-      w.erase(0, w.find_first_not_of("* "));
-      w.erase(w.find_last_not_of("* ") + 1);
-      out.problems.back().warnings.push_back(w);
+      in_results = true;
+    } else if (t.starts_with("**** WARNING")) {
+      // The warning's text: the lines after the heading that share the first
+      // one's indent.
+      std::size_t j = k + 1;
+      while (j < lines.size() && trim(lines[j]).empty()) ++j;
+      std::string w;
+      const std::size_t indent = j < lines.size() ? indent_of(lines[j]) : 0;
+      for (; j < lines.size() && !trim(lines[j]).empty() && indent_of(lines[j]) == indent; ++j)
+        w += " " + trim(lines[j]);
+      pending.push_back(plain_words(w));
+      k = j - 1;
+    } else if (t.starts_with("***** ") && !plain_words(t).empty()) {
+      (in_results ? out.problems.back().warnings : pending).push_back(plain_words(t));
     } else if (t.starts_with("STA I")) {
-      in_warnings = false;
+      in_results = false;
     } else if (out.error.empty() &&
                (t.starts_with("ERROR") || t.starts_with("TOO MUCH DATA") || t.starts_with("EXECUTION HAS BEEN"))) {
       out.error = t;
@@ -133,6 +178,7 @@ ReportSummary summarize_report(const std::string& text) {
       out.complete = true;
     }
   }
+  for (std::string& w : pending) out.other_warnings.push_back(std::move(w));
   if (out.error.empty() && !out.complete) out.error = "THE ANALYSIS ENDED BEFORE ITS CLOSING LINE";
   return out;
 }
@@ -174,6 +220,45 @@ std::string one_line(std::string text) {
   return text;
 }
 
+// The file a path names, for comparing paths.
+std::string identity(const std::string& path) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec) p = fs::absolute(path, ec).lexically_normal();
+  std::string s = p.string();
+#if defined(_WIN32)
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+#endif
+  return s;
+}
+
+constexpr const char* kOutputExtensions[] = {".kt4o", ".kt4p", ".kt4r"};
+
+// Why the projects cannot be analysed together, or "": a project that is one
+// of its own output files, or a file that one project writes and another
+// writes or reads. Checked before any run, so no file is touched.
+std::string output_clash(const std::vector<std::string>& projects) {
+  std::map<std::string, std::size_t> writer;  // output file -> project index
+  for (std::size_t k = 0; k < projects.size(); ++k) {
+    for (const char* ext : kOutputExtensions) {
+      const std::string out = identity(with_extension(projects[k], ext));
+      if (out == identity(projects[k]))
+        return projects[k] + ": the project has the name of its own " + ext +
+               " output file and would be overwritten by it; give it another extension such as .kt4d";
+      const auto [at, fresh] = writer.emplace(out, k);
+      if (!fresh)
+        return projects[at->second] + " and " + projects[k] + " write the same output file " +
+               with_extension(projects[k], ext) + "; analyse them in separate calls or rename one";
+    }
+  }
+  for (std::size_t k = 0; k < projects.size(); ++k) {
+    const auto at = writer.find(identity(projects[k]));
+    if (at != writer.end() && at->second != k)
+      return projects[k] + " would be overwritten by an output file of " + projects[at->second];
+  }
+  return {};
+}
+
 struct Outcome {
   int status = 0;
   std::string out, err;
@@ -182,6 +267,12 @@ struct Outcome {
 Outcome analyse(const fs::path& library_path, const std::string& project, const std::string& csv_dir) {
   Outcome o;
   {
+    std::error_code ec;
+    if (fs::is_directory(project, ec)) {
+      o.status = 2;
+      o.err = "kestra-run: " + project + ": is a folder, not a project file\n";
+      return o;
+    }
     std::ifstream probe(project, std::ios::binary);
     if (!probe) {
       o.status = 2;
@@ -210,8 +301,15 @@ Outcome analyse(const fs::path& library_path, const std::string& project, const 
             (library.LastError().empty() ? "no entry KestraRunFiles" : library.LastError()) + "\n";
     return o;
   }
-  run(project.c_str(), report.c_str(), plot.c_str(), notes.c_str());
+  const int run_status = run(project.c_str(), report.c_str(), plot.c_str(), notes.c_str());
   library.Close();
+  if (run_status == KESTRA_RUN_FILE_ERROR) {
+    // The engine has named the file on standard error; the earlier results
+    // are as they were, so there is nothing of this run to summarise.
+    o.status = 2;
+    o.err = "kestra-run: " + project + ": the output files could not be written; earlier ones are left as they were\n";
+    return o;
+  }
 
   const ReportSummary summary = summarize_report(read_text(report));
 
@@ -247,12 +345,14 @@ Outcome analyse(const fs::path& library_path, const std::string& project, const 
     s << "\n";
     for (const std::string& w : p.warnings) s << "    warning: " << w << "\n";
   }
+  for (const std::string& w : summary.other_warnings) s << "  warning: " << w << "\n";
   s << "  written: " << report << ", " << plot << ", " << notes << "\n";
 
   std::string err;
-  if (!summary.error.empty()) {
+  if (run_status == KESTRA_RUN_BAD_DATA) {
     o.status = 1;
-    err += "kestra-run: " + project + ": " + summary.error + "\n";
+    err += "kestra-run: " + project + ": " +
+           (summary.error.empty() ? std::string("the analysis stopped on bad data") : summary.error) + "\n";
   }
   if (!info.Loaded) {
     o.status = std::max(o.status, 1);
@@ -313,6 +413,11 @@ int main(int argc, char** argv) {
   }
   if (projects.empty()) {
     std::cerr << kUsage;
+    return 2;
+  }
+
+  if (const std::string refusal = output_clash(projects); !refusal.empty()) {
+    std::cerr << "kestra-run: " << refusal << "\n";
     return 2;
   }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "data/units.h"
+#include "base/units.h"
 
 namespace kestra {
 

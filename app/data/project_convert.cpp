@@ -2,13 +2,53 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "base/word_reader.h"
 #include "data/main_model.h"
 #include "data/stages.h"
-#include "results/word_reader.h"
 
 namespace kestra {
+namespace {
+
+// The converted file's name while the other files of the set are written.
+std::string PendingName(const std::string& path) { return path + ".converting~"; }
+
+// Replaces every file of `files` (path, text) or none: each text is written
+// whole under a pending name beside its target first, and the pending files
+// are renamed over the targets only when all of them were written.
+TFileResult ReplaceAll(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::error_code ec;
+  // A folder in the way would only show when its turn to be renamed came.
+  for (const auto& [path, text] : files) {
+    if (std::filesystem::is_directory(path, ec))
+      return TFileResult::Error("Cannot write file \"" + path + "\". " +
+                                std::make_error_code(std::errc::is_a_directory).message());
+  }
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (TFileResult r = ReplaceFile(PendingName(files[k].first), files[k].second); !r) {
+      for (std::size_t j = 0; j <= k; ++j) std::filesystem::remove(PendingName(files[j].first), ec);
+      // Name the file the user asked for, not the pending one.
+      std::string message = r.message;
+      const std::string pending = PendingName(files[k].first);
+      if (const auto at = message.find(pending); at != std::string::npos)
+        message.replace(at, pending.size(), files[k].first);
+      return TFileResult::Error(message);
+    }
+  }
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    std::filesystem::rename(PendingName(files[k].first), files[k].first, ec);
+    if (ec) {
+      const std::string message = "Cannot write file \"" + files[k].first + "\". " + ec.message();
+      for (std::size_t j = k; j < files.size(); ++j) std::filesystem::remove(PendingName(files[j].first), ec);
+      return TFileResult::Error(message);
+    }
+  }
+  return TFileResult::Ok();
+}
+
+}  // namespace
 
 TFileResult ConvertProjectFile(const std::string& input, const std::string& output, int dialect) {
   TMainModel model;
@@ -26,32 +66,29 @@ TFileResult ConvertProjectFile(const std::string& input, const std::string& outp
     return TFileResult::Error(e.what());
   }
   const auto stages = SplitStageLines(lines, p.StageCount());
-  std::vector<std::string> texts;
-  for (int n = 1; n <= p.StageCount(); ++n) {
-    p.SetCurrentStage(n);
-    // A stage missing from the file starts as a copy of the one before it,
-    // as a stage file that does not exist does when it is loaded.
-    if (static_cast<std::size_t>(n) <= stages.size()) {
-      p.StageFilesHaveEICount = dialect == kDialectCurrent;
-      const std::string message = ReadStageText(p, tables, JoinLines(stages[static_cast<std::size_t>(n - 1)]));
-      p.StageFilesHaveEICount = true;
-      if (!message.empty()) return TFileResult::Error(message);
-      tables.FillToMinRows();
-    }
-    texts.push_back(StageFileText(p, tables));
-  }
-
+  // A file that ends before the stages its control record announces is cut
+  // short, like any other file that ends early.
+  if (static_cast<int>(stages.size()) < p.StageCount())
+    return TFileResult::Error(std::string(TWordReader::kIncomplete));
+  std::vector<std::pair<std::string, std::string>> files;
   std::string joined;
   for (int n = 1; n <= p.StageCount(); ++n) {
-    const std::string& text = texts[static_cast<std::size_t>(n - 1)];
-    if (TFileResult r = ReplaceFile(StageFilePath(output, n), text); !r) return r;
-    joined += text;
+    p.SetCurrentStage(n);
+    p.StageFilesHaveEICount = dialect == kDialectCurrent;
+    const std::string message = ReadStageText(p, tables, JoinLines(stages[static_cast<std::size_t>(n - 1)]));
+    p.StageFilesHaveEICount = true;
+    if (!message.empty()) return TFileResult::Error(message);
+    tables.FillToMinRows();
+    files.emplace_back(StageFilePath(output, n), StageFileText(p, tables));
+    joined += files.back().second;
   }
+  files.emplace_back(output, joined);
+  if (TFileResult r = ReplaceAll(files); !r) return r;
   for (int n = p.StageCount() + 1; n <= TProgramData::kMaxStageCount; ++n) {
     std::error_code ec;
     std::filesystem::remove(StageFilePath(output, n), ec);
   }
-  return ReplaceFile(output, joined);
+  return TFileResult::Ok();
 }
 
 }  // namespace kestra

@@ -14,10 +14,12 @@ namespace kestra {
 /// project is split into its stages, each read with the stage reader (older
 /// stage files for a dialect other than 1) and written again: its stage files
 /// go beside `output` (higher-numbered ones there are deleted) and `output`
-/// is the joined file. Everything is read before anything is written, so a
-/// reading error writes nothing; the result then carries the reader's
-/// message. A write failure leaves each file either replaced whole or as it
-/// was, and carries the system's reason.
+/// is the joined file. A staged file that ends before the stages its control
+/// record announces is incomplete. Everything is read before anything is
+/// written, so a reading error writes nothing; the result then carries the
+/// reader's message. All outputs are written under pending names first and
+/// renamed over the old files only when every one was written, so a write
+/// failure leaves every old file as it was and carries the system's reason.
 TFileResult ConvertProjectFile(const std::string& input, const std::string& output, int dialect);
 
 }  // namespace kestra

@@ -2,44 +2,21 @@
 // the writer, the reader and the stage operations, and the Open, Save and
 // Save As steps that the file commands of the main window call.
 //
-// Every file the program writes goes through ReplaceFile: the text is written
-// to a scratch file beside the target and renamed over the target only when
-// all of it reached the disk, so a failed save never leaves a half-written
-// project behind.
+// Every file the program writes goes through ReplaceFile (base/replace_file.h),
+// so a failed save never leaves a half-written project behind.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/replace_file.h"
 #include "data/project_reader.h"
 #include "data/project_writer.h"
 
 namespace kestra {
 
 class TMainModel;
-
-/// Outcome of an operation that writes (or reads and writes) files: ok, or
-/// the message to show in an information box.
-struct TFileResult {
-  bool ok = true;
-  std::string message;
-
-  static TFileResult Ok() { return {}; }
-  static TFileResult Error(std::string text) { return {false, std::move(text)}; }
-  explicit operator bool() const { return ok; }
-};
-
-/// Replaces the file `path` by `text` (written byte for byte). The text goes
-/// to the scratch file ScratchFileName(path) first and is renamed over `path`
-/// only after it was written, flushed and closed without error. On failure
-/// the previous file at `path` is untouched, the scratch file is removed and
-/// the result carries "Cannot write file "<path>". <the system's reason>".
-TFileResult ReplaceFile(const std::string& path, std::string_view text);
-
-/// The scratch file ReplaceFile writes before renaming: `path` followed by
-/// ".saving~", in the same folder so that the rename cannot cross devices.
-std::string ScratchFileName(const std::string& path);
 
 /// Every line of a text file, without line ends (CR LF, LF or a lone CR end a
 /// line; a last line without a line end counts; an empty file is one empty

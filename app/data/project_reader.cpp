@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "base/word_reader.h"
 #include "data/program_data.h"
 #include "data/project_units.h"
-#include "results/word_reader.h"
 #include "tables/program_tables.h"
 
 namespace kestra {

@@ -3,7 +3,7 @@
 // the writer (divides or multiplies one way) and the reader (the other way).
 #pragma once
 
-#include "data/units.h"
+#include "base/units.h"
 
 namespace kestra {
 

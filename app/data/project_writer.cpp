@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/number_format.h"
 #include "data/program_data.h"
 #include "data/project_units.h"
-#include "tables/number_format.h"
 #include "tables/program_tables.h"
 
 namespace kestra {

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/word_reader.h"
 #include "data/main_model.h"
 #include "data/program_data.h"
-#include "results/word_reader.h"
 
 namespace kestra {
 namespace {

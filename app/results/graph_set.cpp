@@ -1,5 +1,7 @@
 #include "results/graph_set.h"
 
+#include "base/units.h"
+
 namespace kestra {
 
 namespace {
@@ -30,8 +32,11 @@ TGraphSet::TGraphSet() {
   SetDepthPlot(pltShear, "Shear vs Depth", "Load #");
 
   SetDepthPlot(pltSoil, "Reaction vs Depth", "Load #");
-  pltSoil.XCaption = "Soil Reaction";
-  pltSoil.XUnits = "F/L";  // force per length of wall, not converted on reading
+  // The plot data hold the net soil reaction of each station: a force (the
+  // resistance per length times the increment length), not converted on
+  // reading.
+  pltSoil.XCaption = "Soil Reaction per Station";
+  pltSoil.XUnits = "F";
 
   SetDepthPlot(pltDMS, "Deflection, Moment and Shear", "Load #");
   pltDMS.ShowThree = true;
@@ -82,7 +87,7 @@ void TGraphSet::ClearLinePoints() noexcept {
 }
 
 void TGraphSet::SetResultCaptions(int unit) {
-  const bool english = unit == 1;
+  const bool english = unit == kUnitsEnglish;
   // English plot data are read as feet, kip-inches and kips.
   const char* depth = english ? "Depth (ft)" : "Depth (m)";
   const char* moment = english ? "Moment (in-kips)" : "Moment (m-kN)";

@@ -8,27 +8,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "data/program_data.h"
-#include "tables/grid_table.h"
+#include "base/units.h"
 
 namespace kestra {
-
-TPlotProject PlotProjectOf(const TProgramData& project, const TGridTable& soil_layers) {
-  TPlotProject p;
-  p.UnitSystem = project.UnitSystem();
-  p.LongTermAnalysis = project.LongTermAnalysis();
-  p.IncrementCount = project.IncrementCount;
-  p.IncrementLength = project.IncrementLength;
-  p.FreeHeight = project.FreeHeight;
-  p.SoilLayers.reserve(static_cast<std::size_t>(std::max(0, soil_layers.RowCount())));
-  for (int row = 0; row < soil_layers.RowCount(); ++row) {
-    TPlotSoilLayer layer;
-    layer.SoilType = soil_layers.Cell(0, row).AsInteger();
-    layer.BottomDepth = soil_layers.Cell(1, row).AsFloat();
-    p.SoilLayers.push_back(layer);
-  }
-  return p;
-}
 
 namespace {
 
@@ -135,7 +117,7 @@ class PlotFileReader {
     max_pressure_points_ = nep;
     // PltCombine follows the project's unit system (the block's own unit code
     // comes after the records).
-    const long double combine_scale = project_.UnitSystem == 1 ? kInchesPerFoot : 1.0L;
+    const long double combine_scale = project_.UnitSystem == kUnitsEnglish ? kInchesPerFoot : 1.0L;
     std::vector<std::array<long double, 4>> records(nep);
     for (std::size_t j = 0; j < nep; ++j) {
       auto& rec = records[j];
@@ -153,7 +135,7 @@ class PlotFileReader {
 
     unit_ = words_.ReadInt();
     info_.Unit = unit_;
-    if (unit_ == 1) DepthsToFeet(g_.pltLD.Lines.Line(0));
+    if (unit_ == kUnitsEnglish) DepthsToFeet(g_.pltLD.Lines.Line(0));
 
     ReadCurves();
 
@@ -203,7 +185,7 @@ class PlotFileReader {
     }
     unit_ = words_.ReadInt();
     info_.Unit = unit_;
-    if (unit_ == 1) DepthsToFeet(ld.Line(line));
+    if (unit_ == kUnitsEnglish) DepthsToFeet(ld.Line(line));
 
     ReadCurves();
 
@@ -279,7 +261,7 @@ class PlotFileReader {
   // panels of pltDMS, converted to feet, kip-inches and kips for unit 1.
   void ReadStations(std::size_t line, std::size_t nnode) {
     info_.Stations.push_back(nnode);
-    const bool english = unit_ == 1;
+    const bool english = unit_ == kUnitsEnglish;
     for (std::size_t j = 0; j < nnode; ++j) {
       long double depth = words_.ReadFloat();
       const long double deflection = words_.ReadFloat();
@@ -323,7 +305,7 @@ class PlotFileReader {
     }
     dms.WallLineCount = static_cast<int>(n_layers);
     // The project keeps lengths in inches for English projects.
-    const long double scale = project_.UnitSystem == 1 ? kInchesPerFoot : 1.0L;
+    const long double scale = project_.UnitSystem == kUnitsEnglish ? kInchesPerFoot : 1.0L;
     const long double wall_length = static_cast<long double>(project_.IncrementCount) * project_.IncrementLength;
     layers.Line(n_layers).Name = "PILE";
     layers.Line(n_layers).SetPoint(0, 0, wall_length / scale);

@@ -9,7 +9,8 @@
 //
 // The reader needs a few values of the project (unit system, long-term
 // option, wall geometry, soil layers); they come in a small plain struct so
-// that the reader does not depend on the editing classes of the project.
+// that the reader does not depend on the editing classes of the project
+// (PlotProjectOf in results/plot_project.h fills it from them).
 #pragma once
 
 #include <cstddef>
@@ -20,13 +21,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/word_reader.h"
 #include "results/graph_set.h"
-#include "results/word_reader.h"
 
 namespace kestra {
-
-class TProgramData;
-class TGridTable;
 
 // ---------------------------------------------------------------------------
 // What the reader takes from the project
@@ -58,13 +56,6 @@ struct TPlotProject {
   /// Rows of the soil-layer table, top layer first.
   std::vector<TPlotSoilLayer> SoilLayers;
 };
-
-/// The reader's view of a project: unit system, long-term option and wall
-/// geometry from `project`, layers from `soil_layers` (the short-term
-/// soil-layer table NewSoil: column 0 the soil type choice, column 1 the
-/// depth at the bottom of the layer). Throws what the table throws for a
-/// table without those columns.
-TPlotProject PlotProjectOf(const TProgramData& project, const TGridTable& soil_layers);
 
 // ---------------------------------------------------------------------------
 // Capacities

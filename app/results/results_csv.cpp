@@ -1,12 +1,15 @@
 #include "results/results_csv.h"
 
-#include <cerrno>
 #include <cfloat>
 #include <charconv>
-#include <fstream>
+#include <cmath>
 #include <limits>
+#include <sstream>
 #include <system_error>
 #include <utility>
+
+#include "base/replace_file.h"
+#include "base/units.h"
 
 namespace kestra {
 
@@ -34,20 +37,36 @@ const TFloatPoint* PointAt(const TLineList& list, std::size_t i, std::size_t j) 
   return j < line.PointCount() ? &line.Point(j) : nullptr;
 }
 
+// The length of wall station row j of block k stands for: half the distance
+// to each neighbouring wall station, the depths taken from pltDef. Rows 0 and
+// rows - 2 are the ends of the wall; row rows - 1 lies below the tip and
+// stands for none. 0 when the length cannot be found.
+long double StationLength(const TLineList& def, std::size_t k, std::size_t j, std::size_t rows) {
+  if (rows < 3 || j + 1 >= rows) return 0;
+  const std::size_t last = rows - 2;  // the tip of the wall
+  const TFloatPoint* above = PointAt(def, k, j == 0 ? 0 : j - 1);
+  const TFloatPoint* below = PointAt(def, k, j == last ? last : j + 1);
+  if (!above || !below) return 0;
+  return (below->Y - above->Y) / 2;
+}
+
 }  // namespace
 
 TCsvUnits CsvUnitsOf(std::int32_t unit) noexcept {
-  if (unit == 1) return {"ft", "in", "in-kips", "kips", "lbs/in"};
-  if (unit == 2) return {"m", "m", "m-kN", "kN", "kN/m"};
-  return {"L", "L", "F-L", "F", "F/L"};
+  if (unit == kUnitsEnglish) return {"ft", "in", "in-kips", "kips", "lbs/in", "lbs"};
+  if (unit == kUnitsSI) return {"m", "m", "m-kN", "kN", "kN/m", "kN"};
+  return {"L", "L", "F-L", "F", "F/L", "F"};
 }
 
 void WriteResultsCsv(std::ostream& out, const TGraphSet& graphs, const TPlotReadInfo& info) {
   const TCsvUnits u = CsvUnitsOf(info.Unit);
   out << "problem,depth (" << u.Depth << "),deflection (" << u.Deflection << "),moment (" << u.Moment << "),shear ("
-      << u.Shear << "),soil reaction (" << u.LineLoad << ")\n";
+      << u.Shear << "),soil reaction per station (" << u.Reaction << "),soil resistance (" << u.LineLoad << ")\n";
+  // English depths are in feet, the resistance in pounds per inch.
+  const long double length_scale = info.Unit == kUnitsEnglish ? 12.0L : 1.0L;
   for (std::size_t k = 0; k < info.Stations.size(); ++k) {
-    for (std::size_t j = 0; j < info.Stations[k]; ++j) {
+    const std::size_t rows = info.Stations[k];
+    for (std::size_t j = 0; j < rows; ++j) {
       const TFloatPoint* def = PointAt(graphs.pltDef.Lines, k, j);
       const TFloatPoint* mom = PointAt(graphs.pltMom.Lines, k, j);
       const TFloatPoint* shear = PointAt(graphs.pltShear.Lines, k, j);
@@ -63,6 +82,9 @@ void WriteResultsCsv(std::ostream& out, const TGraphSet& graphs, const TPlotRead
       PutNumber(out, shear->X);
       out << ',';
       PutNumber(out, soil->X);
+      out << ',';
+      const long double length = StationLength(graphs.pltDef.Lines, k, j, rows) * length_scale;
+      if (length > 0 && std::isfinite(length)) PutNumber(out, soil->X / length);
       out << '\n';
     }
   }
@@ -114,29 +136,9 @@ std::string WritePlotCsvFiles(const std::filesystem::path& dir, const std::strin
   };
   for (const auto& [suffix, write] : tables) {
     const fs::path target = dir / (name + suffix);
-    fs::path temporary = target;
-    temporary += ".tmp";
-    std::error_code ec;
-    {
-      errno = 0;
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      if (!out) {
-        const int reason = errno != 0 ? errno : static_cast<int>(std::errc::io_error);
-        return "Cannot write " + target.string() + ": " + std::generic_category().message(reason);
-      }
-      write(out, graphs, info);
-      out.close();
-      if (out.fail()) {
-        fs::remove(temporary, ec);
-        return "Cannot write " + target.string() + ": " + std::make_error_code(std::errc::io_error).message();
-      }
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return "Cannot write " + target.string() + ": " + ec.message();
-    }
+    std::ostringstream text;
+    write(text, graphs, info);
+    if (const TResult r = ReplaceFile(target.string(), text.str()); !r) return r.message;
   }
   return {};
 }

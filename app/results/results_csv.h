@@ -20,21 +20,31 @@ namespace kestra {
 
 /// Units of the columns, by the plot data's unit code as the reader leaves
 /// the numbers: 1 English (depth ft, deflection in, moment in-kips, shear
-/// kips, line loads lbs/in), 2 SI (m, m, m-kN, kN, kN/m), any other value the
-/// generic F and L.
+/// kips, line loads lbs/in, soil reaction per station lbs), 2 SI (m, m, m-kN,
+/// kN, kN/m, kN), any other value the generic F and L.
 struct TCsvUnits {
   const char* Depth;
   const char* Deflection;
   const char* Moment;
   const char* Shear;
-  const char* LineLoad;  // soil reaction, earth pressure and p
+  const char* LineLoad;  // soil resistance per length of wall, earth pressure and p
+  const char* Reaction;  // net soil reaction per station (a force)
 };
 TCsvUnits CsvUnitsOf(std::int32_t unit) noexcept;
 
 /// "problem,depth (ft),deflection (in),moment (in-kips),shear (kips),soil
-/// reaction (lbs/in)", then for each block k of `info.Stations` its rows from
-/// line k of pltDef, pltMom, pltShear and pltSoil. Rows the graphs lack are
-/// left out.
+/// reaction per station (lbs),soil resistance (lbs/in)", then for each block k
+/// of `info.Stations` its rows from line k of pltDef, pltMom, pltShear and
+/// pltSoil. Rows the graphs lack are left out.
+///
+/// The plot data hold the net soil reaction of each station, a force that
+/// grows with the increment length. The soil resistance column divides it by
+/// the length of wall the station stands for (half the distance to each
+/// neighbouring station; the first and the last station of the wall stand for
+/// half an increment), which does not depend on the increment count. The
+/// last row of a block lies one increment below the tip of the wall and
+/// stands for no length: its resistance cell is empty, as is every cell whose
+/// length cannot be found.
 void WriteResultsCsv(std::ostream& out, const TGraphSet& graphs, const TPlotReadInfo& info);
 
 /// "problem,depth (ft),earth pressure (lbs/in)", then for each block k of
@@ -45,9 +55,8 @@ void WritePressureCsv(std::ostream& out, const TGraphSet& graphs, const TPlotRea
 /// last block (pltPY; label = the curve's station or depth label).
 void WritePYCsv(std::ostream& out, const TGraphSet& graphs, const TPlotReadInfo& info);
 
-/// Writes `dir`/`name`-results.csv, -pressure.csv and -py.csv. Each file is
-/// written beside its target under a temporary name and then renamed over
-/// it, so a failed write leaves an earlier file whole. Returns an empty
+/// Writes `dir`/`name`-results.csv, -pressure.csv and -py.csv, each through
+/// ReplaceFile, so a failed write leaves an earlier file whole. Returns an empty
 /// string on success, otherwise a message naming the file and the reason
 /// (files written before the failure stay).
 std::string WritePlotCsvFiles(const std::filesystem::path& dir, const std::string& name, const TGraphSet& graphs,

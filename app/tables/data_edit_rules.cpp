@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "data/units.h"
+#include "base/number_format.h"
+#include "base/units.h"
 #include "tables/evaluator.h"
-#include "tables/number_format.h"
 
 namespace kestra {
 namespace {

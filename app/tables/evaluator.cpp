@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "tables/number_format.h"
+#include "base/number_format.h"
 
 namespace kestra {
 namespace {
@@ -397,11 +397,10 @@ EvaluateResult TryEvaluate(std::string_view text) {
   EvaluateResult result;
   try {
     result.value = Evaluate(text);
-    result.ok = true;
   } catch (const TEvaluateError& e) {
-    result.message = e.what();
+    result = {TResult::Error(e.what())};
   } catch (const TMathError& e) {
-    result.message = e.what();
+    result = {TResult::Error(e.what())};
   }
   return result;
 }

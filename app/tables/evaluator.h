@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace kestra {
 
 /// A text the evaluator cannot read. what() is the whole message shown to the
@@ -52,11 +54,9 @@ inline constexpr std::string_view kReasonInvalidCharacters = "invalid character(
 /// infinity. Any bytes are safe input.
 long double Evaluate(std::string_view text);
 
-/// The result of TryEvaluate: either a value, or the message to show.
-struct EvaluateResult {
-  bool ok = false;
+/// The result of TryEvaluate: ok with a value, or the message to show.
+struct EvaluateResult : TResult {
   long double value = 0;
-  std::string message;  // empty when ok
 };
 
 /// As Evaluate, but returns failures (of either kind) as a message instead of

@@ -5,9 +5,9 @@
 #include <iterator>
 #include <limits>
 
-#include "data/units.h"
+#include "base/number_format.h"
+#include "base/units.h"
 #include "tables/evaluator.h"
-#include "tables/number_format.h"
 
 namespace kestra {
 
@@ -636,7 +636,10 @@ std::string TGridTable::Title() const {
     if (t->table_number_ != 0) chain.push_back(t->table_number_);
   }
   std::string title = Caption;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) title += " " + std::to_string(*it);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    title += ' ';
+    title += std::to_string(*it);
+  }
   return title;
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "tables/grid_table_signal.h"
 
 namespace kestra {
@@ -37,14 +38,7 @@ class TGridTableError : public std::logic_error {
 
 /// Outcome of storing typed text into a cell: ok, or the message the editor
 /// shows in its information box (the cell then keeps its previous value).
-struct TEntryResult {
-  bool ok = true;
-  std::string message;
-
-  static TEntryResult Ok() { return {}; }
-  static TEntryResult Error(std::string text) { return {false, std::move(text)}; }
-  explicit operator bool() const { return ok; }
-};
+using TEntryResult = TResult;
 
 /// Column classes by the integer keys of the column stream format.
 enum class TColumnKind : int {

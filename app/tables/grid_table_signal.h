@@ -26,8 +26,9 @@ class TSignal {
   /// Calls every slot in connection order. Slots may connect or disconnect
   /// while being called: the call works on a copy of the list.
   void Emit(Args... args) const {
-    const auto slots = slots_;
-    for (const auto& s : slots) {
+    // (Not named "slots": Qt defines that word as a macro.)
+    const auto connected = slots_;
+    for (const auto& s : connected) {
       if (s.second) s.second(args...);
     }
   }

@@ -35,9 +35,4 @@ EarthPressureResult generate_earth_pressure(const Problem& problem, const Suppor
 /// Writes nothing.
 double sigma_v_at_excavation(const Problem& problem);
 
-/// Lateral pressure of all additional surcharges of `problem` at `depth` below
-/// the top of the wall, with the excavation at `free_height`; 0 without
-/// additional surcharges.
-double surcharge_pressure_at(const Problem& problem, double depth, double free_height);
-
 }  // namespace kestra

@@ -27,29 +27,42 @@ std::filesystem::path find_file_list() {
   return {};
 }
 
+enum class FileList { kRead, kMissing, kTooLong };
+
 // Reads the four paths of the file list: each line a fixed field of 255
-// characters, its line end and trailing blanks not part of the path.
-bool read_file_list(std::vector<std::string>& paths) {
+// characters, its line end and trailing blanks not part of the path. A path
+// longer than the field would name another file once cut: the list is refused.
+FileList read_file_list(std::vector<std::string>& paths) {
+  constexpr std::size_t kField = 255;
   const std::filesystem::path list = find_file_list();
-  if (list.empty()) return false;
+  if (list.empty()) return FileList::kMissing;
   std::ifstream in(list, std::ios::binary);
-  if (!in) return false;
+  if (!in) return FileList::kMissing;
   std::string line;
   while (paths.size() < 4 && std::getline(in, line)) {
-    line = line.substr(0, 255);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\t')) line.pop_back();
+    if (line.size() > kField) return FileList::kTooLong;
     paths.push_back(line);
   }
-  return paths.size() == 4;
+  return paths.size() == 4 ? FileList::kRead : FileList::kMissing;
 }
 
-int32_t run_from_file_list() {
+void run_from_file_list() {
   std::vector<std::string> paths;
-  if (!read_file_list(paths)) {
-    std::cerr << " PLEASE CREATE AN INPUT DATA FILE AND SAVE IT\n BEFORE COMPUTATION.  TRY IT AGAIN!\n";
-    return 0;
+  switch (read_file_list(paths)) {
+    case FileList::kMissing:
+      std::cerr << " PLEASE CREATE AN INPUT DATA FILE AND SAVE IT\n BEFORE COMPUTATION.  TRY IT AGAIN!\n";
+      return;
+    case FileList::kTooLong:
+      std::cerr << " A FILE NAME IN THE FILE LIST IS LONGER THAN 255 CHARACTERS:\n NOTHING WAS READ OR WRITTEN."
+                   "  USE A SHORTER PATH.\n";
+      return;
+    case FileList::kRead:
+      break;
   }
-  return KestraRunFiles(paths[0].c_str(), paths[1].c_str(), paths[2].c_str(), paths[3].c_str());
+  // The entry's protocol has no run status: the report and standard error say
+  // how the run went.
+  KestraRunFiles(paths[0].c_str(), paths[1].c_str(), paths[2].c_str(), paths[3].c_str());
 }
 
 }  // namespace
@@ -57,7 +70,10 @@ int32_t run_from_file_list() {
 extern "C" {
 
 KESTRA_API int32_t KestraRunFiles(const char* input, const char* report, const char* plot, const char* notes) {
-  if (!input || !report || !plot || !notes) return 0;
+  if (!input || !report || !plot || !notes) {
+    std::cerr << " KESTRA ENGINE: A FILE NAME IS MISSING\n";
+    return KESTRA_RUN_FILE_ERROR;
+  }
   try {
     return kestra::run_files(input, report, plot, notes);
   } catch (const std::exception& e) {
@@ -65,13 +81,14 @@ KESTRA_API int32_t KestraRunFiles(const char* input, const char* report, const c
   } catch (...) {
     std::cerr << " KESTRA ENGINE: INTERNAL ERROR\n";
   }
-  return 0;
+  // Nothing is written before the whole run is composed.
+  return KESTRA_RUN_FILE_ERROR;
 }
 
 KESTRA_API int32_t KESTRA_CALL IKESTRA(int32_t version) {
   if (version != KESTRA_INTERFACE_VERSION) return 1;
   try {
-    return run_from_file_list();
+    run_from_file_list();
   } catch (...) {
     std::cerr << " KESTRA ENGINE: INTERNAL ERROR\n";
   }

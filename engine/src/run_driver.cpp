@@ -1,9 +1,22 @@
 #include "run_driver.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "kestra/engine.h"
 
 #include "free_input.h"
 #include "problem_data.h"
@@ -31,12 +44,20 @@ struct RunContext {
   std::vector<ResultRow> held;  // result rows of the last problem that reached them
 };
 
-// A result row of the plot data: depth, deflection, moment, shear, net reaction.
-constexpr fmt::Format kPlotResultRow("(5(1X,E13.4))");
-
+// A result row of the plot data: depth, deflection, moment, shear and net
+// reaction, each 1X,E13.4 with the letter kept before a three-digit exponent.
 void write_result_block(TextSink& plot, int count, int unit, const std::vector<ResultRow>& rows) {
   plot.free_line(count, rows.size(), unit);
-  for (const ResultRow& r : rows) plot.line(kPlotResultRow, r.x, r.deflection, r.moment, r.shear, r.reaction);
+  std::string line;
+  line.reserve(5 * 14);
+  for (const ResultRow& r : rows) {
+    line.clear();
+    for (double v : {r.x, r.deflection, r.moment, r.shear, r.reaction}) {
+      line.push_back(' ');
+      fmt::append_e_plot(line, v, 13, 4);
+    }
+    plot.line(line);
+  }
 }
 
 // One problem: its records, loads, curves and solution. Returns the stage count
@@ -67,10 +88,36 @@ void write_lines(TextSink& sink, const std::vector<std::string>& lines) {
   for (const std::string& l : lines) sink.line(l);
 }
 
+bool report_has_warnings(const std::string& report) {
+  std::size_t begin = 0;
+  while (begin < report.size()) {
+    std::size_t end = report.find('\n', begin);
+    if (end == std::string::npos) end = report.size();
+    if (is_warning_line(std::string_view(report).substr(begin, end - begin))) return true;
+    begin = end + 1;
+  }
+  return false;
+}
+
+RunTexts finished(RunContext& ctx, int status) {
+  if (status == KESTRA_RUN_ANALYSED && report_has_warnings(ctx.report.text())) status = KESTRA_RUN_WARNINGS;
+  return {ctx.report.take(), ctx.plot.take(), ctx.notes.take(), status};
+}
+
 }  // namespace
+
+bool is_warning_line(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  line.remove_prefix(first);
+  if (line.starts_with("**** WARNING")) return true;
+  // Starred banners are lines of stars alone.
+  return line.starts_with("***** ") && line.find_first_not_of("* ") != std::string_view::npos;
+}
 
 RunTexts run_input(std::string_view input) {
   RunContext ctx(input);
+  int status = KESTRA_RUN_ANALYSED;
   try {
     for (;;) {
       const int stage_count = run_problem(ctx);
@@ -82,42 +129,164 @@ RunTexts run_input(std::string_view input) {
     }
   } catch (const ProblemError& e) {
     write_lines(ctx.report, e.lines);
+    status = KESTRA_RUN_BAD_DATA;
   } catch (const RunAbort& e) {
     write_lines(ctx.report, e.lines);
-    return {ctx.report.take(), ctx.plot.take(), ctx.notes.take()};
+    return finished(ctx, KESTRA_RUN_BAD_DATA);
   }
   ctx.report.empty(3);
   ctx.report.line("     END OF ANALYSIS" + std::string(29, ' '));
   write_result_block(ctx.plot, ctx.result_block_count, ctx.last_unit, ctx.held);
-  return {ctx.report.take(), ctx.plot.take(), ctx.notes.take()};
+  return finished(ctx, status);
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// One output file of a run: its role (as messages name it), path and text.
+struct OutputFile {
+  const char* role;
+  std::string path;
+  const std::string* text;
+};
+
+std::string reason_of(int error) {
+  return std::generic_category().message(error != 0 ? error : static_cast<int>(std::errc::io_error));
+}
+
+// The file a path names, for comparing two paths.
+fs::path identity(const std::string& path) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec) p = fs::absolute(path, ec).lexically_normal();
+  return p;
+}
+
+// Why an output path cannot be used, or "".
+std::string unusable(const std::string& path) {
+  if (path.empty()) return "NO FILE NAME IS GIVEN";
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return "A FOLDER HAS THAT NAME";
+  const fs::path folder = fs::absolute(path, ec).parent_path();
+  if (ec || !fs::is_directory(folder, ec)) return "ITS FOLDER DOES NOT EXIST";
+  return {};
+}
+
+// Checks the output paths before anything is read or written; says what is
+// wrong on the standard error stream.
+bool outputs_usable(const std::string& input, const std::vector<OutputFile>& outputs) {
+  bool ok = true;
+  for (const OutputFile& o : outputs) {
+    if (const std::string why = unusable(o.path); !why.empty()) {
+      std::cerr << " THE " << o.role << " CANNOT BE WRITTEN: " << o.path << " (" << why << ")\n";
+      ok = false;
+    }
+  }
+  if (!ok) return false;
+  const fs::path in = identity(input);
+  for (std::size_t k = 0; k < outputs.size(); ++k) {
+    const fs::path out = identity(outputs[k].path);
+    if (!input.empty() && out == in) {
+      std::cerr << " THE " << outputs[k].role << " WOULD OVERWRITE THE INPUT DATA FILE: " << outputs[k].path << "\n";
+      return false;
+    }
+    for (std::size_t j = 0; j < k; ++j) {
+      if (identity(outputs[j].path) == out) {
+        std::cerr << " THE " << outputs[j].role << " AND THE " << outputs[k].role
+                  << " ARE THE SAME FILE: " << outputs[k].path << "\n";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// A name beside `path` that no other run of this process uses at the same time.
+std::string temporary_name(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+#if defined(_WIN32)
+  const int pid = _getpid();
+#else
+  const int pid = static_cast<int>(::getpid());
+#endif
+  return path + ".kestra-" + std::to_string(pid) + "-" + std::to_string(counter++) + "~";
+}
+
+// Writes `text` to `path` with the system's line ends; 0 or the errno of the
+// first failure (the close included).
+int write_whole(const std::string& path, const std::string& text) {
+  errno = 0;
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) return errno != 0 ? errno : EIO;
+  int error = 0;
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) error = errno != 0 ? errno : EIO;
+  if (error == 0 && std::fflush(f) != 0) error = errno != 0 ? errno : EIO;
+#if !defined(_WIN32)
+  if (error == 0 && ::fsync(::fileno(f)) != 0 && errno != EINVAL) error = errno != 0 ? errno : EIO;
+#endif
+  if (std::fclose(f) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  return error;
+}
+
+// Writes every output under a temporary name, then renames them all over the
+// old files. On a failure no old file is replaced (unless a rename itself
+// fails part way) and the failure is named on the standard error stream.
+bool replace_outputs(const std::vector<OutputFile>& outputs) {
+  std::vector<std::string> temporary;
+  std::error_code ec;
+  auto discard = [&] {
+    for (const std::string& t : temporary) fs::remove(t, ec);
+  };
+  for (const OutputFile& o : outputs) {
+    temporary.push_back(temporary_name(o.path));
+    if (const int error = write_whole(temporary.back(), *o.text); error != 0) {
+      std::cerr << " THE " << o.role << " CANNOT BE WRITTEN: " << o.path << " (" << reason_of(error) << ")\n";
+      discard();
+      return false;
+    }
+  }
+  for (std::size_t k = 0; k < outputs.size(); ++k) {
+    fs::rename(temporary[k], outputs[k].path, ec);
+    if (ec) {
+      std::cerr << " THE " << outputs[k].role << " CANNOT BE WRITTEN: " << outputs[k].path << " (" << ec.message()
+                << ")\n";
+      temporary.erase(temporary.begin(), temporary.begin() + static_cast<std::ptrdiff_t>(k));
+      discard();
+      return false;
+    }
+  }
+  return true;
+}
+
+// The text of the input data file; false when it cannot be read.
+bool read_input(const std::string& path, std::string& text) {
+  std::error_code ec;
+  if (path.empty() || fs::is_directory(path, ec)) return false;
+  std::ifstream input(path, std::ios::binary);
+  if (!input) return false;
+  text.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+  return !input.bad();
+}
+
+}  // namespace
+
 int run_files(const char* input_path, const char* report_path, const char* plot_path, const char* notes_path) {
-  std::ifstream input(input_path, std::ios::binary);
+  RunTexts out;
+  const std::vector<OutputFile> outputs = {{"OUTPUT REPORT", report_path, &out.report},
+                                           {"PLOT DATA FILE", plot_path, &out.plot},
+                                           {"PROCESSOR-RUN NOTES", notes_path, &out.notes}};
+  if (!outputs_usable(input_path, outputs)) return KESTRA_RUN_FILE_ERROR;
   std::string text;
-  bool input_ok = false;
-  if (input) {
-    text.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
-    input_ok = !input.bad();
-  }
-  std::ofstream report(report_path, std::ios::trunc);
-  std::ofstream plot(plot_path, std::ios::trunc);
-  std::ofstream notes(notes_path, std::ios::trunc);
-  if (!report || !plot || !notes) {
-    std::cerr << " THE OUTPUT FILES OF THE RUN CANNOT BE CREATED: " << report_path << ", " << plot_path << ", "
-              << notes_path << "\n";
-    return 0;
-  }
-  if (!input_ok) {
-    report << "\n\n     ERROR -- THE INPUT DATA FILE CANNOT BE READ: " << input_path << "\n";
+  if (!read_input(input_path, text)) {
     std::cerr << " THE INPUT DATA FILE CANNOT BE READ: " << input_path << "\n";
-    return 0;
+    out.report = std::string("\n\n     ERROR -- THE INPUT DATA FILE CANNOT BE READ: ") + input_path + "\n";
+    replace_outputs(outputs);
+    return KESTRA_RUN_FILE_ERROR;
   }
-  const RunTexts out = run_input(text);
-  report << out.report;
-  plot << out.plot;
-  notes << out.notes;
-  return 0;
+  out = run_input(text);
+  if (!replace_outputs(outputs)) return KESTRA_RUN_FILE_ERROR;
+  return out.status;
 }
 
 }  // namespace kestra

@@ -7,11 +7,13 @@
 
 namespace kestra {
 
-/// The three texts a run writes.
+/// The three texts a run writes, and how the run went (a KESTRA_RUN_* status:
+/// analysed, analysed with warnings, or stopped on bad data).
 struct RunTexts {
   std::string report;
   std::string plot;
   std::string notes;
+  int status = 0;
 };
 
 /// Runs every problem of `input` (the text of an input data file). Never throws
@@ -19,10 +21,19 @@ struct RunTexts {
 /// the report.
 RunTexts run_input(std::string_view input);
 
-/// The run on four named files: reads the input data file, replaces the output
-/// report, plot data file and notes. Returns the run status, 0. When a file
-/// cannot be opened, says so on the standard error stream (and in the report
-/// when only the input file is missing).
+/// Whether a report line is one of the report's warnings: a "**** WARNING"
+/// heading or a starred results warning ("***** ... *****").
+bool is_warning_line(std::string_view line);
+
+/// The run on four named files: reads the input data file and replaces the
+/// output report, plot data file and notes. Every output path is checked
+/// first (named, not a folder, in an existing folder, no two the same file
+/// and none the input), and the three texts are written under temporary
+/// names beside their files and renamed over them only when all were written
+/// whole, so a refused or failed run leaves the earlier files as they were.
+/// A missing or unreadable input data file gives a report that says so.
+/// Failures are named on the standard error stream. Returns the run status
+/// (KESTRA_RUN_*).
 int run_files(const char* input_path, const char* report_path, const char* plot_path, const char* notes_path);
 
 }  // namespace kestra

@@ -5,6 +5,7 @@
 #include "earth_pressure.h"
 #include "py_generator.h"
 #include "run_errors.h"
+#include "surcharge.h"
 #include "text_format.h"
 
 namespace kestra {
@@ -26,9 +27,9 @@ constexpr Format kCurvePointUnits("(20X,A,16X,A,'/',A)");  // L3, F4/L2
 constexpr Format kCurvePointUnderline("(18X,'---------',12X,'--------')");
 constexpr Format kCurvePoint("(17X,E10.3,10X,E10.3)");  // y, p
 
-// Plot data: earth pressure points (depth, total, earth, surcharge) and the
-// head of a generated curve section when no user curves act (depth, point count).
-constexpr Format kPlotPressurePoint("(4(2X,E10.3))");
+// Plot data: the head of a generated curve section when no user curves act
+// (depth, point count). Its earth pressure points (depth, total, earth,
+// surcharge) are 4(2X,E10.3) with the letter kept before a three-digit exponent.
 constexpr Format kPlotCurveDepth("(1X,F10.2,1X,I5)");
 
 bool in_store(int station, int ninc) { return station >= -2 && station <= ninc + 3; }
@@ -125,6 +126,12 @@ void read_user_curves(FreeInput& in, TextSink& report, Problem& problem, bool co
       curve.y.push_back(v[0]);
       curve.p.push_back(v[1]);
     }
+    // The multiplied points go to the report, the plot data file and the
+    // solver in every mode: a product beyond the range of numbers is refused.
+    for (std::size_t j = 0; j < curve.y.size(); ++j) {
+      if (!std::isfinite(curve.y[j] * curve.y_multiplier) || !std::isfinite(curve.p[j] * curve.p_multiplier))
+        throw problem_error("     ERROR -- A USER-SPECIFIED P-Y CURVE HOLDS A VALUE TOO LARGE TO USE");
+    }
     const int flag = user_chain_flag(curve, problem);
     report.empty();
     report.line("     FROM TO CONTD      P-MULTIPLIER  Y-MULTIPLIER'      POINTS     ");
@@ -156,9 +163,15 @@ void write_pressure_section(TextSink& plot, const std::vector<PressurePoint>& po
     return;
   }
   plot.free_line(points.size());
+  std::string line;
   for (const PressurePoint& pt : points) {
     const double earth = pt.earth == 0.0 ? 1.0e-7 : pt.earth;
-    plot.line(kPlotPressurePoint, pt.depth, pt.total, earth, pt.surcharge);
+    line.clear();
+    for (double v : {pt.depth, pt.total, earth, pt.surcharge}) {
+      line.append(2, ' ');
+      fmt::append_e_plot(line, v, 10, 3);
+    }
+    plot.line(line);
   }
 }
 
@@ -382,6 +395,9 @@ void read_ei_curves(FreeInput& in, Problem& problem) {
       const auto v = in.read_reals(2);
       curve.moment.push_back(v[0]);
       curve.ei.push_back(v[1]);
+    }
+    for (double ei : curve.ei) {
+      if (ei < 0.0) throw problem_error("     ERROR -- THE FLEXURAL RIGIDITY EI MUST NOT BE NEGATIVE");
     }
     problem.wall.ei_curves.push_back(std::move(curve));
   }

@@ -58,6 +58,11 @@ double add_layer_surcharge_resultant(const WorkingSurcharge& set, double top, do
 /// first slice. `free_height` > 0; 0 without rows.
 double surcharge_rows_pressure(const std::vector<SurchargeRow>& rows, double depth, double free_height);
 
+/// Lateral pressure of all additional surcharges of `problem` at `depth` below
+/// the top of the wall, with the excavation at `free_height`; 0 without
+/// additional surcharges.
+double surcharge_pressure_at(const Problem& problem, double depth, double free_height);
+
 /// Writes the "SURCHARGE INFORMATION" section: the uniform surface pressure and
 /// the working set after each additional surcharge.
 void write_surcharge_information(TextSink& report, const Problem& problem);

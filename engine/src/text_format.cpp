@@ -151,7 +151,11 @@ void append_f(std::string& out, double value, int w, int d) {
   append_fitted_optional_zero(out, buf, static_cast<std::size_t>(end - buf), w);
 }
 
-void append_e(std::string& out, double value, int w, int d, char letter) {
+namespace {
+
+// Ew.d (and Dw.d); `keep_letter` keeps the letter before a three-digit
+// exponent, as the plot data file needs.
+void append_exponent_field(std::string& out, double value, int w, int d, char letter, bool keep_letter) {
   if (!std::isfinite(value) || d < 1 || d > kMaxExpDigits) {
     append_stars(out, w);
     return;
@@ -174,7 +178,9 @@ void append_e(std::string& out, double value, int w, int d, char letter) {
     *p++ = exponent < 0 ? '-' : '+';
     p = put_unsigned(p, magnitude, 2);
   } else if (magnitude <= 999) {
-    // Three exponent digits take the letter's place.
+    // Three exponent digits take the letter's place (the plot data file
+    // keeps it, giving way to the leading zero first).
+    if (keep_letter) *p++ = letter;
     *p++ = exponent < 0 ? '-' : '+';
     p = put_unsigned(p, magnitude, 3);
   } else {
@@ -183,6 +189,14 @@ void append_e(std::string& out, double value, int w, int d, char letter) {
   }
   append_fitted_optional_zero(out, buf, static_cast<std::size_t>(p - buf), w);
 }
+
+}  // namespace
+
+void append_e(std::string& out, double value, int w, int d, char letter) {
+  append_exponent_field(out, value, w, d, letter, false);
+}
+
+void append_e_plot(std::string& out, double value, int w, int d) { append_exponent_field(out, value, w, d, 'E', true); }
 
 void append_free_int(std::string& out, std::int64_t value) { append_i(out, value, 12); }
 
@@ -256,6 +270,12 @@ std::string e(double value, int w, int d) {
 std::string d(double value, int w, int dec) {
   std::string s;
   append_e(s, value, w, dec, 'D');
+  return s;
+}
+
+std::string e_plot(double value, int w, int d) {
+  std::string s;
+  append_e_plot(s, value, w, d);
   return s;
 }
 

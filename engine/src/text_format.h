@@ -39,6 +39,12 @@ std::string f(double value, int w, int d);
 /// is the one character too many.
 std::string e(double value, int w, int d);
 
+/// Ew.d of the plot data file: as e(), except that an exponent of three digits
+/// keeps its letter (1e-130 in E13.4 is "  0.1000E-129"), the leading zero
+/// giving way when the field is one character short, so that every field
+/// reads back as a number. A field never holds '*' for a finite value.
+std::string e_plot(double value, int w, int d);
+
 /// Dw.d: as Ew.d with the letter D.
 std::string d(double value, int w, int d);
 
@@ -58,6 +64,7 @@ void append_x(std::string& out, int n);
 void append_i(std::string& out, std::int64_t value, int w);
 void append_f(std::string& out, double value, int w, int d);
 void append_e(std::string& out, double value, int w, int d, char letter = 'E');
+void append_e_plot(std::string& out, double value, int w, int d);
 void append_free_int(std::string& out, std::int64_t value);
 void append_free_real(std::string& out, double value);
 

@@ -1,5 +1,7 @@
 #include "wall_input.h"
 
+#include <string>
+
 #include "run_errors.h"
 #include "text_format.h"
 
@@ -36,6 +38,14 @@ void check_station(int station, int ninc) {
 }
 
 void write_control_line(TextSink& out, const char* text, int value) { out.line(kControlLine, text, value); }
+
+// Interpolation codes are 1 (constant) and 2 (linear to the next row); other
+// small codes have a meaning of their own in the distribution rule. A code
+// whose flag (code - 1) cannot be echoed in its three columns is no code.
+void check_interpolation_code(int code) {
+  if (code < -98 || code > 1000)
+    throw problem_error("     ERROR -- INTERPOLATION CODE " + std::to_string(code) + " IS OUT OF RANGE");
+}
 
 }  // namespace
 
@@ -100,6 +110,7 @@ void distribute_block(TextSink& report, const std::vector<BlockRow>& rows, Stati
   for (const BlockRow& row : rows) {
     check_station(row.from, ninc);
     check_station(row.to, ninc);
+    check_interpolation_code(row.code);
     const int flag = row.code - 1;
     const int kind = 2 * previous_flag + flag + 1;
     previous_flag = flag;
@@ -238,6 +249,9 @@ void read_wall_records(FreeInput& in, TextSink& report, Problem& problem, Suppor
     StationArray* targets[] = {&wall.ei};
     distribute_block(report, rows, targets, 1, ninc,
                      [](const BlockRow& r) { return std::array<double, 6>{r.values.v[0], 0.0, 0.0, 0.0, 0.0, 0.0}; });
+    for (const BlockRow& r : rows) {
+      if (r.values.v[0] < 0.0) throw problem_error("     ERROR -- THE FLEXURAL RIGIDITY EI MUST NOT BE NEGATIVE");
+    }
   }
 
   // Concentrated-load block: code, from, to, Q, T, axial load (stored reversed).

@@ -2,7 +2,14 @@
 // loop, continuation codes, result blocks, errors and independent contexts.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include <thread>
 
@@ -94,7 +101,124 @@ TEST_F(EngineLibrary, RunFilesEntryReplacesOldOutputs) {
   EXPECT_EQ(report.find('x'), std::string::npos);
   EXPECT_NE(report.find("END OF ANALYSIS"), std::string::npos);
   // A missing input data file is named in the report.
-  EXPECT_EQ(run_files_("missing.kt4d", "m.kt4o", "m.kt4p", "m.kt4r"), 0);
+  EXPECT_EQ(run_files_("missing.kt4d", "m.kt4o", "m.kt4p", "m.kt4r"), KESTRA_RUN_FILE_ERROR);
+  EXPECT_NE(read_file("m.kt4o").find("INPUT DATA FILE CANNOT BE READ"), std::string::npos);
+}
+
+// Earlier outputs of the project w, to be kept byte for byte by a run that is
+// refused or fails.
+void write_old_outputs() {
+  write_file("w.kt4o", "old report\n");
+  write_file("w.kt4p", "old plot data\n");
+  write_file("w.kt4r", "old notes\n");
+}
+void expect_old_outputs_whole() {
+  EXPECT_EQ(read_file("w.kt4o"), "old report\n");
+  EXPECT_EQ(read_file("w.kt4p"), "old plot data\n");
+  EXPECT_EQ(read_file("w.kt4r"), "old notes\n");
+}
+// Files of the working folder other than `keep`.
+std::vector<std::string> other_files(const std::vector<std::string>& keep) {
+  std::vector<std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(keep.begin(), keep.end(), name) == keep.end()) out.push_back(name);
+  }
+  return out;
+}
+
+TEST_F(EngineLibrary, RefusedRunLeavesEveryEarlierOutputWhole) {
+  const std::string long_path = [] {
+    std::string p;
+    while (p.size() < 300) p += "./";
+    return p;
+  }();
+  const struct {
+    const char* name;
+    std::string list;
+    const char* message;
+  } cases[] = {
+      {"notes line empty", "w.kt4d\nw.kt4o\nw.kt4p\n\n", "THE PROCESSOR-RUN NOTES CANNOT BE WRITTEN"},
+      {"folder in the way", "w.kt4d\nw.kt4o\nw.kt4p\nfolder\n", "THE PROCESSOR-RUN NOTES CANNOT BE WRITTEN: folder"},
+      {"report over the input", "w.kt4d\n./w.kt4d\nw.kt4p\nw.kt4r\n", "WOULD OVERWRITE THE INPUT DATA FILE"},
+      {"two outputs one file", "w.kt4d\nw.kt4o\nw.kt4o\nw.kt4r\n", "ARE THE SAME FILE"},
+      // Cut at 255 characters, these would name the working folder.
+      {"report path too long", "w.kt4d\n" + long_path + "w.kt4o\nw.kt4p\nw.kt4r\n", "LONGER THAN 255 CHARACTERS"},
+      {"input path too long", long_path + "w.kt4d\nw.kt4o\nw.kt4p\nw.kt4r\n", "LONGER THAN 255 CHARACTERS"},
+  };
+  const std::string input = simple_problem("Wall") + "0\n";
+  std::filesystem::create_directory("folder");
+  for (const auto& c : cases) {
+    write_file("w.kt4d", input);
+    write_old_outputs();
+    write_list("names.dat", c.list);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(entry_(10), 0) << c.name;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
+    expect_old_outputs_whole();
+    EXPECT_EQ(read_file("w.kt4d"), input) << c.name;
+    EXPECT_EQ(other_files({"w.kt4d", "w.kt4o", "w.kt4p", "w.kt4r", "names.dat", "folder"}), std::vector<std::string>{})
+        << c.name;
+  }
+  // The named-files entry refuses the same way and says so in its status.
+  write_old_outputs();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run_files_("w.kt4d", "w.kt4o", "folder", "w.kt4r"), KESTRA_RUN_FILE_ERROR);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("THE PLOT DATA FILE CANNOT BE WRITTEN: folder"),
+            std::string::npos);
+  expect_old_outputs_whole();
+}
+
+TEST_F(EngineLibrary, WriteErrorsAreReportedAndReplaceNothing) {
+  // A file size limit below the size of the report: the write fails part way.
+  write_file("w.kt4d", simple_problem("Wall") + "0\n");
+  write_list("names.dat", "w.kt4d\nw.kt4o\nw.kt4p\nw.kt4r\n");
+  for (const bool named_files : {true, false}) {
+    write_old_outputs();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{1024, 1024};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      std::_Exit(named_files ? run_files_("w.kt4d", "w.kt4o", "w.kt4p", "w.kt4r") : entry_(10));
+    }
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), named_files ? KESTRA_RUN_FILE_ERROR : 0);
+    expect_old_outputs_whole();
+    EXPECT_EQ(other_files({"w.kt4d", "w.kt4o", "w.kt4p", "w.kt4r", "names.dat"}), std::vector<std::string>{});
+  }
+}
+
+TEST_F(EngineLibrary, RunFilesReturnsHowTheRunWent) {
+  const struct {
+    const char* name;
+    std::string input;
+    int status;
+  } cases[] = {
+      {"analysed", simple_problem("Wall") + "0\n", KESTRA_RUN_ANALYSED},
+      {"deflection exceeded",
+       "W\n1 0 1 0 0 0 0 0 0\n10 1 0.0001 0.00001 0\n0 10 1 1000\n1\n1\t0\t0\t10\t0\t0\n1\n0\t10\t1\t100\t0\n0\n",
+       KESTRA_RUN_WARNINGS},
+      {"bad data", "W\n1 0 1 0 0 0 0 0 0\n10 1 100 0.00001 0\n5 3 1 1000\n0\n0\n0\n", KESTRA_RUN_BAD_DATA},
+      {"bad second problem", simple_problem("W") + "9\nT\n1 0 1 0 0 0 0 0 0\n10 1 100 0.00001 0\n5 3 1 1000\n0\n0\n0\n",
+       KESTRA_RUN_BAD_DATA},
+      {"cut short", "W\n1 0 1 0 0 0 0 0 0\n10 1 100\n", KESTRA_RUN_BAD_DATA},
+  };
+  for (const auto& c : cases) {
+    write_file("w.kt4d", c.input);
+    EXPECT_EQ(run_files_("w.kt4d", "w.kt4o", "w.kt4p", "w.kt4r"), c.status) << c.name;
+    // The program's entry keeps its protocol: 0 whatever the data.
+    write_list("names.dat", "w.kt4d\nw.kt4o\nw.kt4p\nw.kt4r\n");
+    EXPECT_EQ(entry_(10), 0) << c.name;
+  }
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run_files_("missing.kt4d", "m.kt4o", "m.kt4p", "m.kt4r"), KESTRA_RUN_FILE_ERROR);
+  EXPECT_EQ(run_files_(".", "m.kt4o", "m.kt4p", "m.kt4r"), KESTRA_RUN_FILE_ERROR);  // a folder as the input
+  ::testing::internal::GetCapturedStderr();
   EXPECT_NE(read_file("m.kt4o").find("INPUT DATA FILE CANNOT BE READ"), std::string::npos);
 }
 
@@ -204,6 +328,62 @@ TEST(RunSequence, UnreadableDataEndsTheRunWithTheLineNumber) {
     EXPECT_EQ(lines.back(), c.message);
     EXPECT_EQ(out.report.find("END OF ANALYSIS"), std::string::npos);
   }
+}
+
+// Every word of a plot data file is a whole number as a reader takes it.
+void expect_all_numbers(const std::string& plot, const std::string& name) {
+  for (const std::string& w : words_of(plot)) {
+    char* end = nullptr;
+    const double v = std::strtod(w.c_str(), &end);
+    EXPECT_TRUE(*end == '\0' && std::isfinite(v)) << name << ": " << w;
+  }
+}
+
+TEST(RunSequence, ExtremeButLegalValuesLeaveAReadablePlotDataFile) {
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"EI 1E150",
+       "EI\n1 0 1 0 0 0 0 0 0\n10 1 100 0.00001 0\n0 10 1 1E150\n1\n1\t0\t0\t10\t0\t0\n1\n0\t10\t1\t100\t0\n0\n"},
+      {"load 1E300", simple_problem("Load", "1 0 1 0 0 0 0 0 0", "1\n1\t0\t0\t1E300\t0\t0\n") + "0\n"},
+      {"pressure 1E-200",
+       "P\n1 0 1 0 1 0 0 0 0\n10 1 100 0.00001 0\n0 10 1 1000\n0\n1\n0\t10\t1\t100\t0\n2\n0 1E-200\n10 -1E-200\n0\n"},
+  };
+  for (const auto& c : cases) {
+    const RunTexts out = run_input(c.input);
+    EXPECT_NE(out.status, KESTRA_RUN_BAD_DATA) << c.name << "\n" << out.report;
+    expect_all_numbers(out.plot, c.name);
+    EXPECT_EQ(out.plot.find('*'), std::string::npos) << c.name;
+  }
+  // Deflections of 10/1E150 scale: three-digit exponents with their letter,
+  // while the report's fields keep their form.
+  const RunTexts stiff = run_input(cases[0].input);
+  const auto three_digits = [](const std::string& text, const std::string& before) {
+    int n = 0;
+    for (const std::string& w : words_of(text)) {
+      const auto at = w.size() >= 5 ? w.size() - 4 : 0;
+      if (at > 0 && (w[at] == '-' || w[at] == '+') && w.compare(at - before.size(), before.size(), before) == 0) ++n;
+    }
+    return n;
+  };
+  EXPECT_GT(three_digits(stiff.plot, "E"), 0);
+  EXPECT_EQ(three_digits(stiff.plot, ""), three_digits(stiff.plot, "E"));  // none without the letter
+  EXPECT_GT(three_digits(stiff.report, ""), three_digits(stiff.report, "E"));
+}
+
+TEST(RunSequence, UserCurveBeyondTheRangeOfNumbersIsRefusedWithUserCurvesAlone) {
+  // A y-multiplier of 1E308 on a point of 10, as the generated-curve mode
+  // already refuses it.
+  const RunTexts out = run_input(
+      "U\n1 0 1 0 0 1 1 0 0\n10 1 100 0.00001 0\n0 10 1 1000\n1\n1\t0\t0\t10\t0\t0\n0\n"
+      "5\t2\t1\t1E308\n0\t0\n10\t100\n0\n");
+  EXPECT_EQ(out.status, KESTRA_RUN_BAD_DATA);
+  EXPECT_NE(out.report.find("     ERROR -- A USER-SPECIFIED P-Y CURVE HOLDS A VALUE TOO LARGE TO USE"),
+            std::string::npos)
+      << out.report;
+  EXPECT_EQ(out.plot.find('*'), std::string::npos);
+  expect_all_numbers(out.plot, "user curves alone");
 }
 
 TEST(RunSequence, IndependentRunsSideBySide) {

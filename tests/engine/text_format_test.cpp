@@ -129,6 +129,42 @@ TEST(LineFormat, RejectsMalformedFormats) {
   }
 }
 
+TEST(FieldFormat, PlotDataExponentsKeepTheirLetter) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    int w, d;
+    double value;
+    const char* expected;
+  } cases[] = {
+      // Two-digit exponents: the same bytes as the report's fields.
+      {13, 4, 12.5, "   0.1250E+02"},
+      {13, 4, -0.0, "  -0.0000E+00"},
+      {10, 3, -12.5, "-0.125E+02"},
+      // Three-digit exponents keep the letter.
+      {13, 4, 3.979e-131, "  0.3979E-130"},
+      {13, 4, -3.979e-131, " -0.3979E-130"},
+      {13, 4, 1.0e300, "  0.1000E+301"},
+      {13, 4, -1.0e308, " -0.1000E+309"},
+      {13, 4, -std::numeric_limits<double>::denorm_min(), " -0.4941E-323"},
+      {10, 3, 1.0e-130, "0.100E-129"},
+      {10, 3, -1.0e-130, "-.100E-129"},  // the leading zero gives way
+      {10, 3, inf, "**********"},
+  };
+  for (const auto& c : cases) {
+    const std::string field = e_plot(c.value, c.w, c.d);
+    EXPECT_EQ(field, c.expected) << c.value;
+    // Every finite field reads back as the number it shows.
+    if (std::isfinite(c.value)) {
+      char* end = nullptr;
+      const double back = std::strtod(field.c_str(), &end);
+      EXPECT_EQ(*end, '\0') << field;
+      EXPECT_NEAR(back, c.value, std::fabs(c.value) * 1e-3) << field;
+    }
+  }
+  // The report's field keeps its form.
+  EXPECT_EQ(e(3.979e-131, 13, 4), "   0.3979-130");
+}
+
 TEST(FreeFormat, IntegersAndRealsAsListDirectedOutput) {
   EXPECT_EQ(free_int(1), "           1");
   EXPECT_EQ(free_int(-40), "         -40");

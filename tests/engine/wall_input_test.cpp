@@ -145,6 +145,29 @@ TEST(WallChecks, MessagesForInconsistentData) {
   for (const auto& c : cases) EXPECT_EQ(error_of(c.records, c.n_restraints), c.message) << c.records;
 }
 
+TEST(WallChecks, InterpolationCodesAtTheIntegerLimitsAndNegativeStiffness) {
+  const std::string low = "     ERROR -- INTERPOLATION CODE -2147483648 IS OUT OF RANGE";
+  const std::string high = "     ERROR -- INTERPOLATION CODE 2147483647 IS OUT OF RANGE";
+  const std::string negative = "     ERROR -- THE FLEXURAL RIGIDITY EI MUST NOT BE NEGATIVE";
+  const std::string head = "10 1 100 0.00001 0\n";
+  const struct {
+    std::string records;
+    std::string message;
+  } cases[] = {
+      {head + "0 10 -2147483648 1000\n0\n0\n", low},                             // stiffness row
+      {head + "0 10 1 1000\n1\n-2147483648 0 10 5 0 0\n0\n", low},               // load row
+      {head + "0 10 1 1000\n0\n1\n0 10 -2147483648 1 0\n", low},                 // spring row
+      {head + "0 10 1 1000\n2\n2 0 5 5 0 0\n2147483647 5 10 5 0 0\n0\n", high},  // after a code-2 row
+      {head + "0 10 1 1000\n0\n2\n0 5 2 1 0\n5 10 2147483647 1 0\n", high},
+      // Small codes other than 1 and 2 keep their meaning in the distribution.
+      {head + "0 10 0 1000\n0\n0\n", ""},
+      {head + "0 10 3 1000\n1\n-5 0 10 5 0 0\n0\n", ""},
+      {head + "0 10 1 -1000\n0\n0\n", negative},
+      {head + "0 10 1 0\n0\n0\n", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error_of(c.records), c.message) << c.records;
+}
+
 TEST(WallEcho, StiffnessAndLoadRows) {
   FreeInput in("10 2 100 0.00001 0\n0 3 2 1000\n7 10 1 2000\n1\n1 2 2 5 0 100\n1\n4 4 1 30 0\n");
   TextSink report;

@@ -9,7 +9,17 @@
  * on the standard error stream).
  *
  * KestraRunFiles: the same run on four named files, without a file list or a
- * working directory. Returns 0.
+ * working directory. Returns the run status: KESTRA_RUN_ANALYSED,
+ * KESTRA_RUN_WARNINGS (analysed; the report holds warnings),
+ * KESTRA_RUN_BAD_DATA (the report says why the run stopped) or
+ * KESTRA_RUN_FILE_ERROR (a file could not be read or written; standard error
+ * names it).
+ *
+ * Both entries check every output path before they write, compose the run in
+ * memory and write each output under a temporary name beside it; the old
+ * files are replaced only when all three were written whole. A refused or
+ * failed run leaves every earlier output as it was. A file list line longer
+ * than its 255-character field is refused: nothing is read or written.
  *
  * Each call keeps its state in its own context, so calls on different files may
  * run one after another or side by side in one process. */
@@ -31,6 +41,12 @@
 #endif
 
 #define KESTRA_INTERFACE_VERSION 10
+
+/* Run status of KestraRunFiles. */
+#define KESTRA_RUN_ANALYSED 0
+#define KESTRA_RUN_WARNINGS 1
+#define KESTRA_RUN_BAD_DATA 2
+#define KESTRA_RUN_FILE_ERROR 3
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,0 +1,64 @@
+// The one drawing routine of a graph definition, used by the graph window's
+// paint event, by printing and by saving pictures (raster and vector alike),
+// so that the three cannot drift apart. The arithmetic (ranges, ticks,
+// layout, value to pixel, markers) comes from results/graph_plot.h.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "results/graph_plot.h"
+
+class QPainter;
+
+namespace kestra {
+
+/// The ranges a graph is drawn with: the full ranges computed when a window
+/// (or a picture) is made, and the current, possibly zoomed ones. Index 0 is
+/// the graph or its first panel, 1 and 2 the second and third panel.
+struct TGraphView {
+  std::array<TPlotRanges, 3> full{};
+  std::array<TPlotRanges, 3> current{};
+};
+
+/// Full ranges of every line list the graph shows (Lines, and Lines2 and
+/// Lines3 in three-panel mode). nullopt when a range cannot be drawn (its
+/// step computes to 0): the window then closes itself.
+std::optional<TGraphView> InitialGraphView(const TGraphPlot& graph);
+
+/// The family of every text of the graphs. Times New Roman where it exists;
+/// tests and the command-line tool set a font that is the same everywhere.
+QString GraphFontFamily();
+void SetGraphFontFamily(const QString& family);
+
+/// Caption text height h in pixels for a surface of `resolution` pixels per
+/// inch: 14 pixels at 96 pixels per inch, scaled by size_font / 10.
+int GraphTextHeight(int resolution, int size_font);
+
+/// A TPixelRect from a QRect (Right and Bottom are edges) and back.
+TPixelRect ToPixelRect(const QRect& r);
+QRect ToQRect(const TPixelRect& r);
+
+class TGraphRenderer {
+ public:
+  TGraphRenderer(const TGraphPlot& graph, const TGraphView& view) : graph_(graph), view_(view) {}
+
+  /// The layout the routine draws with on `target` at `resolution`.
+  TPlotLayout Layout(const QRect& target, int resolution, TDrawSurface surface) const;
+
+  /// Draws the graph into `target` of `painter`'s device: white fill, then
+  /// (when the area is at least an inch) captions, title, ticks, grid and
+  /// labels, the curves clipped to the plot or each panel with their
+  /// markers, the legend box (printer and picture), the soil-layer column
+  /// and the frame. `resolution` gives the pixels per inch every size in
+  /// inches is taken from.
+  void render(QPainter& painter, const QRect& target, int resolution, TDrawSurface surface) const;
+
+ private:
+  const TGraphPlot& graph_;
+  const TGraphView& view_;
+};
+
+}  // namespace kestra

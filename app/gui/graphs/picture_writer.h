@@ -1,0 +1,51 @@
+// Pictures of a graph on disk: a Windows bitmap, PNG, SVG or PDF, drawn by
+// the graph's one drawing routine with the picture layout rules and written
+// to a temporary file beside the target that replaces it only when whole.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <optional>
+
+#include "gui/graphs/graph_render.h"
+
+namespace kestra {
+
+enum class TPictureFormat { Bmp, Png, Svg, Pdf };
+
+/// The message when a picture cannot be created.
+inline constexpr const char* kNotEnoughMemory = "There is not enough memory to complete this task.";
+
+/// The format a file name asks for by its extension (case ignored); nullopt
+/// for any other extension.
+std::optional<TPictureFormat> PictureFormatOfName(const QString& file_name);
+/// The extension of a format, without the dot ("bmp", "png", "svg", "pdf").
+QString PictureSuffix(TPictureFormat format);
+/// A format by its extension or name as the tool's option takes it.
+std::optional<TPictureFormat> PictureFormatOfSuffix(const QString& suffix);
+
+/// What a picture is: its size in pixels, the pixels per inch written into
+/// the file (and, for SVG and PDF, the page size in inches), and the
+/// resolution every size given in inches is drawn with.
+struct TPictureSpec {
+  QSize pixels{432, 288};
+  int pixels_per_inch = 72;
+  int draw_resolution = 96;
+};
+
+/// Draws the graph into a raster picture; a null image when it cannot be
+/// created (too large for memory).
+QImage RenderGraphImage(const TGraphPlot& graph, const TGraphView& view, const TPictureSpec& spec);
+/// Draws the graph into `image` with the picture layout rules.
+void DrawGraphImage(QImage& image, const TGraphPlot& graph, const TGraphView& view, const TPictureSpec& spec);
+
+/// Writes the picture. Returns "" on success, otherwise the message for the
+/// user (kNotEnoughMemory when the raster cannot be created, or the reason
+/// the file cannot be written); the target is then left as it was.
+/// `bitmap`, when given and of the picture's size, is the raster drawn into
+/// (the one the Save Attributes dialog created).
+QString WriteGraphPicture(const QString& path, TPictureFormat format, const TGraphPlot& graph, const TGraphView& view,
+                          const TPictureSpec& spec, QImage* bitmap = nullptr);
+
+}  // namespace kestra

@@ -1,0 +1,143 @@
+// TPlotForm: the graph window, a child window of the main window that draws
+// one graph definition and lets the user zoom, read values with the mouse,
+// switch curves on and off, move the legend, decorate, print and save the
+// graph. The window is disposable: what must survive lives in TGraphPlot.
+#pragma once
+
+#include <QPointer>
+#include <memory>
+
+#include "gui/common/child_form.h"
+#include "gui/graphs/graph_render.h"
+#include "gui/graphs/page_setup.h"
+
+class QAction;
+class QActionGroup;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPrinter;
+class QRubberBand;
+
+namespace kestra {
+
+class TPlotForm;
+
+/// The drawing area of a graph window: paints the graph, reads the mouse,
+/// zooms, and carries the legend list.
+class TPlotCanvas : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPlotCanvas(TPlotForm& form);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  TPlotForm& form_;
+};
+
+class TPlotForm : public TChildForm {
+  Q_OBJECT
+ public:
+  /// A window on `graph`. Valid() is false when a range of the graph cannot
+  /// be drawn; the window then closes itself when shown.
+  explicit TPlotForm(TGraphPlot& graph, QWidget* parent = nullptr);
+  ~TPlotForm() override;
+
+  bool Valid() const { return valid_; }
+  TGraphPlot& Graph() { return graph_; }
+  const TGraphView& View() const { return view_; }
+
+  QMenuBar* MenuBar() const { return menu_bar_; }
+  QMenu* PlotMenu() const { return plot_menu_; }
+  TPlotCanvas* Canvas() const { return canvas_; }
+  QListWidget* Legend() const { return legend_; }
+  TPageSetupDialog& PageSetup() { return page_setup_; }
+  QRubberBand* RubberBand() const { return rubber_band_; }
+
+  /// The layout of the graph on the canvas as it is drawn now.
+  TPlotLayout ScreenLayout() const;
+  /// Pixels per inch of the screen.
+  int ScreenResolution() const;
+
+  /// Plot menu commands.
+  void EditTitle();
+  void EditLegend();
+  void EditActiveCurves();
+  void PrintGraph();
+  void RunPageSetup();
+  void SaveToDisk();
+  /// Prints on `printer` as it stands (used by PrintGraph after the dialog).
+  void PrintOn(QPrinter& printer);
+  /// Sets the legend's font size and item height from SizeFont and
+  /// LegendFont and rebuilds its entries from the listed lines.
+  void RebuildLegend();
+  /// Puts the legend at the plot's bottom-right corner, inside the canvas.
+  void PlaceLegend();
+  /// Keeps the legend inside the canvas.
+  void KeepLegendInside();
+  /// Recomputes the checks, visibility and per-line items of the Plot menu
+  /// (done each time it opens).
+  void UpdatePlotMenu();
+  /// Closes the window after telling the graph definition (a range that
+  /// cannot be drawn, or the user).
+  void CloseSelf();
+  /// Tells the graph definition once that this window is gone.
+  void ReportClosed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class TPlotCanvas;
+  void BuildMenu();
+  void Relayout(bool place_legend);
+  void MouseMoved(QPoint pos);
+  void MousePressed(QMouseEvent* event);
+  void MouseReleased(QMouseEvent* event);
+  void ToggleLine(std::size_t index);
+  std::vector<std::size_t> ListedLines() const;
+
+  TGraphPlot& graph_;
+  TGraphView view_{};
+  bool valid_ = false;
+  bool reported_ = false;
+  bool legend_at_open_ = false;
+  TPageSetupDialog page_setup_;
+
+  QMenuBar* menu_bar_ = nullptr;
+  QMenu* plot_menu_ = nullptr;
+  TPlotCanvas* canvas_ = nullptr;
+  QListWidget* legend_ = nullptr;
+  QRubberBand* rubber_band_ = nullptr;
+
+  QAction* actShowLegend = nullptr;
+  QAction* actShowLayers = nullptr;
+  QAction* actShowWall = nullptr;
+  QMenu* mnuMarkers = nullptr;
+  QMenu* mnuFontSize = nullptr;
+  QMenu* mnuLineWidth = nullptr;
+  QAction* actPrint = nullptr;
+  QAction* actPageSetup = nullptr;
+  QAction* actLineSeparator = nullptr;
+  std::vector<QAction*> line_actions_;
+
+  bool banding_ = false;
+  QPoint band_start_;
+  bool dragging_legend_ = false;
+  QPoint drag_offset_;
+  QPoint press_pos_;
+};
+
+/// The graph windows' factory for TGraphPlot: builds a TPlotForm shown
+/// through the host (maximised in the main window).
+class TWindowHost;
+std::unique_ptr<TGraphWindow> MakePlotWindow(TGraphPlot& graph, TWindowHost& host);
+
+}  // namespace kestra

@@ -1,0 +1,969 @@
+#include "gui/shell/main_form.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include "data/project_file.h"
+#include "data/stages.h"
+#include "gui/common/child_form.h"
+#include "gui/common/prompts.h"
+#include "gui/shell/qt_settings_store.h"
+#include "gui/shell/stage_options_dialog.h"
+#include "results/plot_project.h"
+#include "results/plot_reader.h"
+#include "shell/engine_run.h"
+#include "shell/file_names.h"
+#include "shell/menu_rules.h"
+
+namespace kestra {
+namespace {
+
+constexpr int kWindowListSize = 50;
+constexpr const char* kVersion = "2013.4.10";
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+QString Escaped(QString text) { return text.replace('&', "&&"); }
+
+// The file dialogs' filters: Kestra 2013, Kestra 3.0, Kestra 2.0, all files.
+QStringList FileFilters() {
+  return {"Kestra 2013 (*.kt4d)", "Kestra 3.0 (*.ktd)", "Kestra 2.0 (*.ktd)", "All Files (*)"};
+}
+
+// A small picture for a tool button: a symbol drawn on a 24-pixel square.
+QIcon DrawnIcon(const QString& symbol, const QColor& colour) {
+  QPixmap pixmap(24, 24);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(colour.darker(150), 1));
+  p.setBrush(colour);
+  p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
+  p.setPen(Qt::white);
+  QFont font = p.font();
+  font.setBold(true);
+  font.setPixelSize(symbol.size() > 2 ? 8 : 12);
+  p.setFont(font);
+  p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, symbol);
+  return QIcon(pixmap);
+}
+
+QIcon ToolIcon(const char* theme, const QString& symbol, const QColor& colour) {
+  return QIcon::fromTheme(theme, DrawnIcon(symbol, colour));
+}
+
+}  // namespace
+
+TMainForm::TMainForm(std::unique_ptr<TSettingsStore> settings, QWidget* parent)
+    : QMainWindow(parent),
+      model_(std::make_unique<TMainModel>()),
+      graphs_(std::make_unique<TGraphSet>()),
+      settings_(std::move(settings)) {
+  if (!settings_) settings_ = std::make_unique<TQtSettingsStore>();
+  setObjectName("MainForm");
+  setAcceptDrops(true);
+  mdi_ = new QMdiArea(this);
+  mdi_->setBackground(Qt::white);
+  setCentralWidget(mdi_);
+  status_ = new QLabel("Construction Stage Number:", this);
+  status_->setObjectName("lblStage");
+  statusBar()->addWidget(status_, 1);
+
+  editor_path_ = Q(ReadEditorPath(*settings_));
+  library_path_ = QDir(QCoreApplication::applicationDirPath()).filePath(Q(EngineLibraryFileName()));
+
+  BuildMenus();
+  BuildToolBar();
+  InstallWindows();
+  // A project replaced by New or Open closes the windows that showed it.
+  model_->ProjectClosing.Connect([this] { CloseAllChildren(); });
+  UpdateCaption();
+  UpdateStageDisplay();
+  RefreshToolBar();
+  resize(1000, 700);
+}
+
+TMainForm::~TMainForm() {
+  graphs_.reset();
+  qDeleteAll(mdi_->subWindowList());
+  delete stage_options_;
+  model_.reset();
+}
+
+QAction* TMainForm::Act(QMenu* menu, const char* name, const QString& caption) {
+  auto* action = menu->addAction(caption);
+  action->setObjectName(name);
+  return action;
+}
+
+void TMainForm::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  auto menu = [&](const char* name, const QString& caption) {
+    QMenu* m = bar->addMenu(caption);
+    m->setObjectName(name);
+    GuardMenu(m);
+    return m;
+  };
+
+  // File
+  mnuFile_ = menu("mnuFile", "&File");
+  QAction* a = Act(mnuFile_, "actNew", "&New");
+  a->setShortcut(QKeySequence("Ctrl+N"));
+  connect(a, &QAction::triggered, this, &TMainForm::FileNew);
+  a = Act(mnuFile_, "actOpen", "&Open...");
+  a->setShortcut(QKeySequence("Ctrl+O"));
+  connect(a, &QAction::triggered, this, &TMainForm::FileOpen);
+  a = Act(mnuFile_, "actSave", "&Save");
+  a->setShortcut(QKeySequence("Ctrl+S"));
+  connect(a, &QAction::triggered, this, [this] { FileSave(); });
+  a = Act(mnuFile_, "actSaveAs", "Save &As...");
+  connect(a, &QAction::triggered, this, [this] { FileSaveAs(); });
+  mnuFile_->addSeparator();
+  for (int i = 0; i < TRecentFiles::kSize; ++i) {
+    QAction* item = Act(mnuFile_, "", QString());
+    item->setObjectName(QString("actRecent%1").arg(i + 1));
+    item->setVisible(false);
+    connect(item, &QAction::triggered, this, [this, i] {
+      const QString file = Q(recent_.Entry(i + 1));
+      if (file.isEmpty() || !AskToSave()) return;
+      OpenFile(file, DialectForFileName(S(file)));
+    });
+    recent_items_[static_cast<std::size_t>(i)] = item;
+  }
+  recent_separator_ = mnuFile_->addSeparator();
+  recent_separator_->setVisible(false);
+  a = Act(mnuFile_, "actExit", "E&xit");
+  a->setShortcut(QKeySequence("Ctrl+Q"));
+  connect(a, &QAction::triggered, this, &QWidget::close);
+  connect(mnuFile_, &QMenu::aboutToShow, this, &TMainForm::UpdateFileMenu);
+
+  // Data
+  TProgramTables& t = model_->Tables();
+  mnuData_ = menu("mnuData", "Da&ta");
+  connect(Act(mnuData_, "actTitle", "&Title"), &QAction::triggered, this,
+          [this] { OpenDataDialog(TDataDialog::Title); });
+  connect(Act(mnuData_, "actWallProperties", "Wall &Properties"), &QAction::triggered, this,
+          [this] { OpenDataDialog(TDataDialog::WallProperties); });
+  connect(Act(mnuData_, "actWallConfiguration", "&Wall Configuration"), &QAction::triggered, this,
+          [this] { OpenDataDialog(TDataDialog::WallConfiguration); });
+  connect(Act(mnuData_, "actSoilLayers", "&Soil Layer Data"), &QAction::triggered, this,
+          [this, &t] { OpenTable(t.NewSoil()); });
+  mnuSoilLayers_ = mnuData_->addMenu("&Soil Layer Data");
+  mnuSoilLayers_->setObjectName("mnuSoilLayers");
+  mnuSoilLayers_->menuAction()->setObjectName("actSoilLayersSubmenu");
+  connect(Act(mnuSoilLayers_, "actSoilShort", "Short-Term"), &QAction::triggered, this,
+          [this, &t] { OpenTable(t.NewSoil()); });
+  connect(Act(mnuSoilLayers_, "actSoilLong", "Long-Term"), &QAction::triggered, this, [this, &t] {
+    if (model_->Project().LongTermAnalysis()) OpenTable(t.LongSoil());
+  });
+  connect(Act(mnuData_, "actDistLoads", "&Distributed Active Earth Pressure"), &QAction::triggered, this,
+          [this, &t] { OpenTable(t.DistLoad()); });
+  mnuDistLoads_ = mnuData_->addMenu("&Distributed Active Earth Pressure");
+  mnuDistLoads_->setObjectName("mnuDistLoads");
+  mnuDistLoads_->menuAction()->setObjectName("actDistLoadsSubmenu");
+  connect(Act(mnuDistLoads_, "actDistShort", "Short-Term"), &QAction::triggered, this,
+          [this, &t] { OpenTable(t.DistLoad()); });
+  connect(Act(mnuDistLoads_, "actDistLong", "Long-Term"), &QAction::triggered, this, [this, &t] {
+    if (model_->Project().LongTermAnalysis()) OpenTable(t.LongDist());
+  });
+  connect(Act(mnuData_, "actSurcharges", "&Additional Surcharge Loads"), &QAction::triggered, this,
+          [this] { OpenDataDialog(TDataDialog::AdditionalSurcharge); });
+  connect(Act(mnuData_, "actConcentratedLoads", "&Concentrated Loads on the Wall"), &QAction::triggered, this,
+          [this] { OpenDataDialog(TDataDialog::ConcentratedLoads); });
+  connect(Act(mnuData_, "actBoundary", "&Boundary Condition on Deflection or Slope"), &QAction::triggered, this,
+          [this, &t] { OpenTable(t.SoilLayer()); });
+  connect(Act(mnuData_, "actPYMod", "Modification &Factors for p-y Curves"), &QAction::triggered, this,
+          [this, &t] { OpenTable(t.PYMod()); });
+  connect(Act(mnuData_, "actExternalPY", "Sets of &External p-y Curves"), &QAction::triggered, this,
+          [this, &t] { OpenTable(t.PYCurves2()); });
+  connect(Act(mnuData_, "actSprings", "&Lateral Springs and Rotational Restraints"), &QAction::triggered, this,
+          [this] { OpenDataDialog(TDataDialog::Springs); });
+  connect(Act(mnuData_, "actEICurves", "Sets of Nonlinear Moment vs EI Curves"), &QAction::triggered, this,
+          [this, &t] { OpenTable(t.MEICurves2()); });
+  connect(mnuData_, &QMenu::aboutToShow, this, &TMainForm::UpdateDataMenu);
+
+  // Options
+  mnuOptions_ = menu("mnuOptions", "&Options");
+  mnuUnits_ = mnuOptions_->addMenu("&Units");
+  mnuUnits_->setObjectName("mnuUnits");
+  auto* units_group = new QActionGroup(this);
+  const char* units_names[] = {"actEnglish", "actSI", "actOtherUnits"};
+  const char* units_captions[] = {"&English Units (lbs, in)", "&SI Units (kN, m)", "&Other Units (F, L)"};
+  for (int i = 0; i < 3; ++i) {
+    QAction* item = Act(mnuUnits_, units_names[i], units_captions[i]);
+    item->setCheckable(true);
+    units_group->addAction(item);
+    connect(item, &QAction::triggered, this, [this, i] {
+      if (model_->Project().UnitSystem() == i + 1) return;
+      model_->SetUnits(i + 1);
+      model_->MarkModified();
+    });
+    units_items_[static_cast<std::size_t>(i)] = item;
+  }
+  mnuEarthPressure_ = mnuOptions_->addMenu("Earth-Pressure Options");
+  mnuEarthPressure_->setObjectName("mnuEarthPressure");
+  auto* pressure_group = new QActionGroup(this);
+  const char* pressure_names[] = {"actPressureUser", "actPressureTriangular", "actPressureTrapezoidal"};
+  const char* pressure_captions[] = {"Earth-Pressure Specified by User",
+                                     "Generate Triangular-Distribution Earth-Pressure",
+                                     "Generate Trapezoidal-Distribution Pressure (Anchored Walls)"};
+  for (int i = 0; i < 3; ++i) {
+    QAction* item = Act(mnuEarthPressure_, pressure_names[i], pressure_captions[i]);
+    item->setCheckable(true);
+    pressure_group->addAction(item);
+    connect(item, &QAction::triggered, this, [this, i] {
+      if (model_->Project().EarthPressureOption == i + 1) return;
+      model_->Project().SetEarthPressureOption(i + 1);
+      model_->MarkModified();
+    });
+    pressure_items_[static_cast<std::size_t>(i)] = item;
+  }
+  connect(mnuEarthPressure_, &QMenu::aboutToShow, this, [this] {
+    const int option = model_->Project().ChooseDefaultEarthPressureOption();
+    for (int i = 0; i < 3; ++i) pressure_items_[static_cast<std::size_t>(i)]->setChecked(option == i + 1);
+  });
+  struct Toggle {
+    const char* name;
+    const char* caption;
+    bool TProgramData::*option;
+    TGridTable* governed;
+  };
+  const Toggle toggles[] = {
+      {"actGeneratePY", "Generate &p-y Curves", &TProgramData::GeneratePY, nullptr},
+      {"actApplyLoads", "Apply &Concentrated Loads", &TProgramData::ApplyConcentratedLoads, &t.BoundCond()},
+      {"actApplyRestraints", "Apply &Restraints on Deflection or Slope", &TProgramData::ApplyRestraints,
+       &t.SoilLayer()},
+      {"actApplyExternalPY", "Apply User Specified p-y Curves (&External)", &TProgramData::ApplyExternalPY,
+       &t.PYCurves2()},
+      {"actApplySprings", "Apply &Lateral Springs and Rotation Restraints", &TProgramData::ApplySprings,
+       &t.SoilStrength()},
+      {"actApplyPYMod", "Apply External p-y &Modification Factors ", &TProgramData::ApplyPYMod, &t.PYMod()},
+      {"actApplySurcharges", "Apply Additional Surcharge Loads", &TProgramData::ApplySurcharges, &t.SurchargeTable()},
+      {"actApplyEICurves", "Apply Nonlinear Moment vs EI Curves", &TProgramData::ApplyEICurves, &t.MEICurves2()},
+  };
+  for (const Toggle& toggle : toggles) {
+    QAction* item = Act(mnuOptions_, toggle.name, toggle.caption);
+    item->setCheckable(true);
+    connect(item, &QAction::triggered, this,
+            [this, option = toggle.option, governed = toggle.governed] { ToggleOption(option, governed); });
+  }
+  a = Act(mnuOptions_, "actLongTerm", "Conduct Short-Term and Long-Term &Analyses");
+  a->setCheckable(true);
+  connect(a, &QAction::triggered, this, [this, &t] {
+    TProgramData& p = model_->Project();
+    const bool on = !p.LongTermAnalysis();
+    if (!p.SetLongTermAnalysis(on)) return;
+    if (!on) {
+      t.LongSoil().CloseEditor();
+      t.LongDist().CloseEditor();
+    }
+    model_->MarkModified();
+    RefreshToolBar();
+  });
+  connect(Act(mnuOptions_, "actStagedOptions", "Conduct &Staged-Construction Analysis..."), &QAction::triggered, this,
+          [this] { ShowStageOptions(true); });
+  connect(Act(mnuOptions_, "actEditorOption", "&Option of Text Editor..."), &QAction::triggered, this,
+          [this] { OpenDataDialog(TDataDialog::ControlOptions); });
+  connect(mnuOptions_, &QMenu::aboutToShow, this, &TMainForm::UpdateOptionsMenu);
+
+  // Stage Construction
+  mnuStage_ = menu("mnuStage", "&Stage Construction");
+  for (int k = 1; k <= 5; ++k) {
+    QAction* item = Act(mnuStage_, "", QString("Stage &%1").arg(k));
+    item->setObjectName(QString("actStage%1").arg(k));
+    item->setCheckable(true);
+    connect(item, &QAction::triggered, this, [this, k] { SwitchStage(k); });
+    stage_items_[static_cast<std::size_t>(k - 1)] = item;
+  }
+  connect(Act(mnuStage_, "actUpdateStage", "Update &Current Stage"), &QAction::triggered, this,
+          &TMainForm::UpdateCurrentStage);
+  connect(Act(mnuStage_, "actCopyStage", "Copy &Previous Stage"), &QAction::triggered, this,
+          &TMainForm::CopyPreviousStage);
+  connect(mnuStage_, &QMenu::aboutToShow, this, &TMainForm::UpdateStageMenu);
+
+  // Computation
+  mnuComputation_ = menu("mnuComputation", "&Computation");
+  connect(Act(mnuComputation_, "actRun", "&Run Analysis"), &QAction::triggered, this, &TMainForm::RunAnalysis);
+  auto edit = [this](const char* extension) {
+    const std::string file = model_->Project().FileName;
+    EditTextFile(Q(extension == nullptr ? file : ChangeExtension(file, extension)));
+  };
+  connect(Act(mnuComputation_, "actEditInput", "Edit I&nput Text"), &QAction::triggered, this,
+          [edit] { edit(nullptr); });
+  connect(Act(mnuComputation_, "actEditNotes", "Edit &Processor-Run Notes"), &QAction::triggered, this,
+          [edit] { edit(".kt4r"); });
+  connect(Act(mnuComputation_, "actEditOutput", "Edit &Output Text"), &QAction::triggered, this,
+          [edit] { edit(".kt4o"); });
+  connect(Act(mnuComputation_, "actViewWall", "&View Wall Geometry"), &QAction::triggered, this,
+          &TMainForm::ShowSideView);
+  connect(mnuComputation_, &QMenu::aboutToShow, this, &TMainForm::UpdateComputationMenu);
+
+  // Graphics
+  mnuGraphics_ = bar->addMenu("&Graphics");
+  mnuGraphics_->setObjectName("mnuGraphics");
+  struct Graph {
+    const char* name;
+    const char* caption;
+    TGraphPlot* graph;
+  };
+  const Graph graph_items[] = {
+      {"actPltPY", "p-&y Curves", &graphs_->pltPY},
+      {"actPltDef", "&Deflection vs Depth", &graphs_->pltDef},
+      {"actPltMom", "&Moment vs Depth", &graphs_->pltMom},
+      {"actPltShear", "&Shear vs Depth", &graphs_->pltShear},
+      {"actPltSoil", "&Reaction vs Depth", &graphs_->pltSoil},
+      {"actPltDMS", "&Deflection, Moment and Shear", &graphs_->pltDMS},
+      {"actPltLD", "Earth &Pressure Distribution", &graphs_->pltLD},
+      {"actPltCombine", "Earth Pressure Combined", &graphs_->PltCombine},
+  };
+  for (const Graph& g : graph_items)
+    connect(Act(mnuGraphics_, g.name, g.caption), &QAction::triggered, this, [graph = g.graph] { graph->Show(); });
+  connect(mnuGraphics_, &QMenu::aboutToShow, this, &TMainForm::UpdateGraphicsMenu);
+
+  // Window
+  mnuWindow_ = menu("mnuWindow", "&Window");
+  connect(Act(mnuWindow_, "actCascade", "&Cascade"), &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+  connect(Act(mnuWindow_, "actArrangeIcons", "&Arrange Icons"), &QAction::triggered, this, &TMainForm::ArrangeIcons);
+  window_separator_ = mnuWindow_->addSeparator();
+  for (int i = 0; i < kWindowListSize; ++i) {
+    QAction* item = Act(mnuWindow_, "", QString());
+    item->setObjectName(QString("actWindow%1").arg(i + 1));
+    item->setCheckable(true);
+    item->setVisible(false);
+    connect(item, &QAction::triggered, this, [this, item] {
+      const QString caption = item->data().toString();
+      for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        if (w->windowTitle() == caption) {
+          if (w->isMinimized()) w->showNormal();
+          mdi_->setActiveSubWindow(w);
+          w->raise();
+          break;
+        }
+      }
+    });
+    window_items_.push_back(item);
+  }
+  connect(mnuWindow_, &QMenu::aboutToShow, this, &TMainForm::UpdateWindowMenu);
+
+  // Help
+  mnuHelp_ = menu("mnuHelp", "&Help");
+  connect(Act(mnuHelp_, "actContents", "&Contents"), &QAction::triggered, this,
+          [this] { OpenHelpFile("KESTRA_2013.chm"); });
+  connect(Act(mnuHelp_, "actUsersManual", "&User's Manual"), &QAction::triggered, this,
+          [this] { OpenHelpFile("KESTRA 2013 Users Manual.pdf"); });
+  connect(Act(mnuHelp_, "actTechnicalManual", "&Technical Manual"), &QAction::triggered, this,
+          [this] { OpenHelpFile("KestraTechnicalManual.bat"); });
+  connect(Act(mnuHelp_, "actAbout", "&About..."), &QAction::triggered, this, &TMainForm::About);
+  connect(Act(mnuHelp_, "actUpdates", "Check for &Updates"), &QAction::triggered, this, &TMainForm::CheckForUpdates);
+}
+
+void TMainForm::BuildToolBar() {
+  tools_ = addToolBar("Tools");
+  tools_->setObjectName("ToolBar");
+  tools_->setMovable(false);
+  auto button = [this](const char* name, const QString& hint, const QIcon& icon) {
+    QAction* b = tools_->addAction(icon, hint);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setStatusTip(hint);
+    return b;
+  };
+  connect(button("btnNew", "New Data File", ToolIcon("document-new", "N", QColor(90, 120, 160))), &QAction::triggered,
+          this, &TMainForm::FileNew);
+  connect(button("btnOpen", "Open Data File", ToolIcon("document-open", "O", QColor(200, 150, 40))),
+          &QAction::triggered, this, &TMainForm::FileOpen);
+  connect(button("btnSave", "Save Data File", ToolIcon("document-save", "S", QColor(60, 90, 170))), &QAction::triggered,
+          this, [this] { FileSave(); });
+  tools_->addSeparator();
+  connect(button("btnRun", "Run Analysis", DrawnIcon(QString::fromUtf8("\u25B6"), QColor(40, 150, 60))),
+          &QAction::triggered, this, &TMainForm::RunAnalysis);
+  connect(button("btnStageOptions", "Stage Construction Option", DrawnIcon("St", QColor(130, 90, 160))),
+          &QAction::triggered, this, [this] { ShowStageOptions(false); });
+  connect(button("btnViewOutput", "View Output File", DrawnIcon("Out", QColor(110, 110, 110))), &QAction::triggered,
+          this, [this] { EditTextFile(Q(ChangeExtension(model_->Project().FileName, ".kt4o"))); });
+  connect(button("btnSoilProfile", "View Soil Profile", DrawnIcon("W", QColor(150, 110, 60))), &QAction::triggered,
+          this, &TMainForm::ShowSideView);
+  tools_->addSeparator();
+  const QColor graph_colour(30, 110, 150);
+  connect(button("btnPltPY", "View p-y Curves", DrawnIcon("p-y", graph_colour)), &QAction::triggered, this,
+          [this] { graphs_->pltPY.Show(); });
+  connect(button("btnPltDef", "Deflection Diagram", DrawnIcon("y", graph_colour)), &QAction::triggered, this,
+          [this] { graphs_->pltDef.Show(); });
+  connect(button("btnPltMom", "Moment Diagram", DrawnIcon("M", graph_colour)), &QAction::triggered, this,
+          [this] { graphs_->pltMom.Show(); });
+  connect(button("btnPltShear", "LShear Diagram", DrawnIcon("V", graph_colour)), &QAction::triggered, this,
+          [this] { graphs_->pltShear.Show(); });
+  connect(button("btnPltSoil", "Soil-Reaction Diagram", DrawnIcon("p", graph_colour)), &QAction::triggered, this,
+          [this] { graphs_->pltSoil.Show(); });
+  connect(button("btnPltDMS", "Soil-Reaction Diagram", DrawnIcon("yMV", graph_colour)), &QAction::triggered, this,
+          [this] { graphs_->pltDMS.Show(); });
+  connect(button("btnPltLD", "Pressure Diagram", DrawnIcon("E", graph_colour)), &QAction::triggered, this,
+          [this] { graphs_->pltLD.Show(); });
+  tools_->addSeparator();
+  for (int k = 1; k <= 5; ++k) {
+    QAction* b = tools_->addAction(QString::number(k));
+    b->setObjectName(QString("btnStage%1").arg(k));
+    b->setToolTip(QString("Stage Const. %1").arg(k));
+    b->setCheckable(true);
+    connect(b, &QAction::triggered, this, [this, k] { SwitchStage(k); });
+    stage_buttons_[static_cast<std::size_t>(k - 1)] = b;
+  }
+}
+
+void TMainForm::InstallWindows() {
+  TWindowFactories& factories = WindowFactories();
+  if (factories.install_table_editors) factories.install_table_editors(*this);
+  if (factories.install_graph_windows) factories.install_graph_windows(*this);
+}
+
+// ---------------------------------------------------------------------------
+// Menus
+
+bool TMainForm::CommitPendingEdits() {
+  QMdiSubWindow* active = mdi_->activeSubWindow();
+  auto* form = active != nullptr ? qobject_cast<TChildForm*>(active->widget()) : nullptr;
+  return form == nullptr || form->Deactivate();
+}
+
+void TMainForm::GuardMenu(QMenu* menu) {
+  // Pending edits of the active child window are taken over before a menu
+  // opens; a refused edit keeps its field active and the menu closed.
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    if (!CommitPendingEdits()) QTimer::singleShot(0, menu, &QMenu::close);
+  });
+}
+
+void TMainForm::UpdateFileMenu() {
+  const int count = recent_.Count();
+  const std::string directory = S(QDir::currentPath());
+  for (int i = 0; i < TRecentFiles::kSize; ++i) {
+    QAction* item = recent_items_[static_cast<std::size_t>(i)];
+    const bool shown = i < count;
+    item->setVisible(shown);
+    if (shown) item->setText(Escaped(Q(RecentFileCaption(i + 1, recent_.Entry(i + 1), directory))));
+  }
+  recent_separator_->setVisible(count > 0);
+}
+
+void TMainForm::UpdateDataMenu() {
+  const TMenuState s = ComputeMenuState(model_->Project(), *graphs_, plot_loaded_);
+  auto set = [this](const char* name, bool enabled) { findChild<QAction*>(name)->setEnabled(enabled); };
+  set("actWallConfiguration", s.wall_configuration);
+  set("actSoilLayers", s.soil_layer);
+  set("actSoilLayersSubmenu", s.soil_layer);
+  set("actDistLoads", s.distributed_pressure);
+  set("actDistLoadsSubmenu", s.distributed_pressure);
+  set("actBoundary", s.boundary_condition);
+  set("actConcentratedLoads", s.concentrated_loads);
+  set("actSprings", s.springs);
+  set("actExternalPY", s.external_py);
+  set("actEICurves", s.ei_curves);
+  set("actPYMod", s.py_modification);
+  set("actSurcharges", s.surcharges);
+  findChild<QAction*>("actSoilLayers")->setVisible(!s.long_term_submenus);
+  findChild<QAction*>("actDistLoads")->setVisible(!s.long_term_submenus);
+  mnuSoilLayers_->menuAction()->setVisible(s.long_term_submenus);
+  mnuDistLoads_->menuAction()->setVisible(s.long_term_submenus);
+}
+
+void TMainForm::UpdateOptionsMenu() {
+  TProgramData& p = model_->Project();
+  p.SyncUserEarthPressure();
+  const TMenuState s = ComputeMenuState(p, *graphs_, plot_loaded_);
+  auto check = [this](const char* name, bool on) { findChild<QAction*>(name)->setChecked(on); };
+  check("actGeneratePY", p.GeneratePY);
+  check("actApplyLoads", p.ApplyConcentratedLoads);
+  check("actApplyRestraints", p.ApplyRestraints);
+  check("actApplyExternalPY", p.ApplyExternalPY);
+  check("actApplySprings", p.ApplySprings);
+  check("actApplyPYMod", p.ApplyPYMod);
+  check("actApplySurcharges", p.ApplySurcharges);
+  check("actApplyEICurves", p.ApplyEICurves);
+  QAction* long_term = findChild<QAction*>("actLongTerm");
+  long_term->setEnabled(s.long_term_enabled);
+  long_term->setChecked(s.long_term_checked);
+  QAction* staged = findChild<QAction*>("actStagedOptions");
+  staged->setEnabled(s.staged_enabled);
+  staged->setCheckable(true);
+  staged->setChecked(s.staged_checked);
+  for (int i = 0; i < 3; ++i) units_items_[static_cast<std::size_t>(i)]->setChecked(s.units == i + 1);
+  for (int i = 0; i < 3; ++i)
+    pressure_items_[static_cast<std::size_t>(i)]->setChecked(s.earth_pressure_option == i + 1);
+}
+
+void TMainForm::UpdateStageMenu() {
+  const TMenuState s = ComputeMenuState(model_->Project(), *graphs_, plot_loaded_);
+  for (int k = 1; k <= 5; ++k) {
+    QAction* item = stage_items_[static_cast<std::size_t>(k - 1)];
+    item->setEnabled(s.stage_enabled[static_cast<std::size_t>(k - 1)]);
+    item->setChecked(k == s.current_stage);
+  }
+  findChild<QAction*>("actUpdateStage")->setEnabled(s.update_stage);
+  findChild<QAction*>("actCopyStage")->setEnabled(s.copy_previous_stage);
+}
+
+void TMainForm::UpdateComputationMenu() {
+  const TMenuState s = ComputeMenuState(model_->Project(), *graphs_, plot_loaded_);
+  findChild<QAction*>("actEditInput")->setEnabled(s.edit_input);
+  findChild<QAction*>("actEditNotes")->setEnabled(s.edit_notes);
+  findChild<QAction*>("actEditOutput")->setEnabled(s.edit_output);
+}
+
+void TMainForm::UpdateGraphicsMenu() {
+  const TMenuState s = ComputeMenuState(model_->Project(), *graphs_, plot_loaded_);
+  const TGraphItems& g = s.graphs;
+  auto set = [this](const char* name, bool enabled) { findChild<QAction*>(name)->setEnabled(enabled); };
+  set("actPltPY", g.py);
+  set("actPltDef", g.def);
+  set("actPltMom", g.mom);
+  set("actPltShear", g.shear);
+  set("actPltSoil", g.soil);
+  set("actPltDMS", g.dms);
+  set("actPltLD", g.ld);
+  set("actPltCombine", g.combine);
+}
+
+void TMainForm::UpdateWindowMenu() {
+  const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+  QMdiSubWindow* active = mdi_->activeSubWindow();
+  for (int i = 0; i < kWindowListSize; ++i) {
+    QAction* item = window_items_[static_cast<std::size_t>(i)];
+    const bool shown = i < windows.size();
+    item->setVisible(shown);
+    if (!shown) continue;
+    const QString caption = windows[i]->windowTitle();
+    item->setText(Escaped(caption));
+    item->setData(caption);
+    item->setChecked(windows[i] == active);
+  }
+  window_separator_->setVisible(!windows.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// State outside the menus
+
+QString TMainForm::StatusText() const { return status_->text(); }
+
+void TMainForm::UpdateCaption() { setWindowTitle(Q(WindowCaption(model_->Project().FileName))); }
+
+void TMainForm::UpdateStageDisplay() {
+  const TProgramData& p = model_->Project();
+  status_->setText(Q(StageStatusText(p)));
+  mnuStage_->menuAction()->setVisible(p.StageCount() > 1);
+  for (int k = 1; k <= 5; ++k) {
+    QAction* b = stage_buttons_[static_cast<std::size_t>(k - 1)];
+    b->setVisible(p.StageCount() > 1);
+    b->setEnabled(k <= p.StageCount());
+    b->setChecked(k == p.CurrentStage());
+  }
+}
+
+void TMainForm::RefreshToolBar() {
+  const TMenuState s = ComputeMenuState(model_->Project(), *graphs_, plot_loaded_);
+  auto set = [this](const char* name, bool enabled) { findChild<QAction*>(name)->setEnabled(enabled); };
+  set("btnStageOptions", s.staged_enabled);
+  set("btnViewOutput", s.edit_output);
+  set("btnPltPY", s.graphs.py);
+  set("btnPltDef", s.graphs.def);
+  set("btnPltMom", s.graphs.mom);
+  set("btnPltShear", s.graphs.shear);
+  set("btnPltSoil", s.graphs.soil);
+  set("btnPltDMS", s.graphs.dms);
+  set("btnPltLD", s.graphs.ld);
+}
+
+// ---------------------------------------------------------------------------
+// Child windows
+
+void TMainForm::ShowChild(TChildForm* form, bool modal, bool maximized) {
+  if (form == nullptr) return;
+  if (modal) {
+    form->setParent(this, Qt::Dialog);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QEventLoop loop;
+    connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    form->show();
+    loop.exec();
+    return;
+  }
+  QMdiSubWindow* window = nullptr;
+  for (QMdiSubWindow* w : mdi_->subWindowList())
+    if (w->widget() == form) window = w;
+  if (window == nullptr) {
+    window = mdi_->addSubWindow(form);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  if (maximized)
+    window->showMaximized();
+  else if (window->isMinimized())
+    window->showNormal();
+  else
+    window->show();
+  form->show();
+  mdi_->setActiveSubWindow(window);
+}
+
+void TMainForm::CloseAllChildren() {
+  model_->Tables().CloseEditors();
+  for (QMdiSubWindow* w : mdi_->subWindowList()) w->close();
+  if (stage_options_) stage_options_->reject();
+}
+
+void TMainForm::OpenDataDialog(TDataDialog which) {
+  QPointer<TChildForm>& dialog = dialogs_[static_cast<std::size_t>(which)];
+  if (!dialog) {
+    if (!WindowFactories().data_dialog) return;
+    dialog = WindowFactories().data_dialog(which, *this);
+    if (!dialog) return;
+  }
+  ShowChild(dialog);
+}
+
+void TMainForm::OpenTable(TGridTable& table) { table.OpenEditor(); }
+
+void TMainForm::ShowSideView() {
+  if (!side_view_) {
+    if (!WindowFactories().side_view) return;
+    side_view_ = WindowFactories().side_view(*this);
+    if (!side_view_) return;
+  }
+  ShowChild(side_view_);
+}
+
+void TMainForm::ToggleOption(bool TProgramData::*option, TGridTable* governed) {
+  bool& value = model_->Project().*option;
+  value = !value;
+  model_->MarkModified();
+  if (!value && governed != nullptr) governed->CloseEditor();
+}
+
+void TMainForm::ArrangeIcons() {
+  // Minimised windows in a row along the bottom of the area, left to right.
+  int x = 0;
+  const int bottom = mdi_->viewport()->height();
+  for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    if (!w->isMinimized()) continue;
+    const QSize size = w->size();
+    if (x > 0 && x + size.width() > mdi_->viewport()->width()) x = 0;
+    w->move(x, bottom - size.height());
+    x += size.width();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Text editor, help, about
+
+void TMainForm::SetEditorPath(const QString& path) {
+  editor_path_ = path;
+  StoreSettings();
+}
+
+void TMainForm::EditTextFile(const QString& file) {
+  // The command line is the editor command, a blank and the quoted file name.
+  // An editor command naming an existing file is the program as a whole, so
+  // a path with blanks needs no quotes; otherwise it is split like a shell
+  // command ("open -t"). An empty command falls back to the default editor.
+  const QString editor = editor_path_.trimmed().isEmpty() ? Q(DefaultEditorPath()) : editor_path_;
+  QString program;
+  QStringList arguments;
+  if (QFileInfo(editor).isFile()) {
+    program = editor;
+  } else {
+    arguments = QProcess::splitCommand(editor);
+    if (!arguments.isEmpty()) program = arguments.takeFirst();
+  }
+  arguments << file;
+  if (program.isEmpty() || !QProcess::startDetached(program, arguments))
+    Prompts().Information(this, "An error occurred in running the Word Processor");
+}
+
+void TMainForm::OpenHelpFile(const QString& name) {
+  const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+  if (QFileInfo(path).isFile()) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TMainForm::About() {
+  Prompts().Information(this, QString("KESTRA 2013\nVersion %1\n\nAnalysis of flexible retaining walls.\n\n"
+                                      "Engine library: %2")
+                                  .arg(kVersion, QDir::toNativeSeparators(library_path_)));
+}
+
+void TMainForm::CheckForUpdates() {
+  Prompts().Information(this, QString("This is KESTRA 2013 version %1.\nUpdates come with the installed package; "
+                                      "the program does not look for them on the network.")
+                                  .arg(kVersion));
+}
+
+void TMainForm::ShowMessage(const std::string& text) {
+  if (!text.empty()) Prompts().Information(this, Q(text));
+}
+
+// ---------------------------------------------------------------------------
+// File commands
+
+bool TMainForm::AskToSave() {
+  if (!model_->IsModified()) return true;
+  switch (Prompts().Question(this, "Do you want to save any changes?", true)) {
+    case TAnswer::Cancel:
+      return false;
+    case TAnswer::No:
+      return true;
+    default:
+      FileSave();
+      return !IsNewProjectName(model_->Project().FileName);
+  }
+}
+
+void TMainForm::FileNew() {
+  if (!AskToSave()) return;
+  model_->NewProject();
+  graphs_->ClearLinePoints();
+  plot_loaded_ = false;
+  UpdateCaption();
+  UpdateStageDisplay();
+  RefreshToolBar();
+}
+
+void TMainForm::FileOpen() {
+  if (!AskToSave()) return;
+  TFileDialogRequest request;
+  request.title = "Open";
+  request.directory = QDir::currentPath();
+  request.filters = FileFilters();
+  request.filter_index = 0;
+  request.default_suffix = "ktd";
+  const QString file = Prompts().OpenFileName(this, request);
+  if (file.isEmpty()) return;
+  OpenFile(file, request.filter_index + 1);
+}
+
+void TMainForm::OpenFile(const QString& file, int dialect) {
+  const QFileInfo info(file);
+  const QString path = info.absoluteFilePath();
+  QDir::setCurrent(info.absolutePath());
+  ShowMessage(OpenProjectFile(*model_, S(path), dialect));
+  EnterRecentFile(path);
+  AfterProjectLoaded(path, true);
+}
+
+// What Open and start-up share once the project was read: caption, results,
+// stage files, menus and tool bar.
+void TMainForm::AfterProjectLoaded(const QString& file, bool announce) {
+  UpdateCaption();
+  const QString plot = Q(ChangeExtension(S(file), ".kt4p"));
+  if (QFileInfo(plot).isFile()) {
+    ReadPlotData(plot, false);
+  } else {
+    graphs_->ClearLinePoints();
+    plot_loaded_ = false;
+  }
+  if (announce) Prompts().Information(this, "Data file: " + Q(DisplayName(S(file))) + ", has been read by KESTRA 2013");
+  TProgramData& p = model_->Project();
+  if (p.StageCount() > 1) {
+    TFileResult result = SplitFileIntoStageFiles(p, S(file));
+    if (result && HasOlderExtension(S(file)))
+      result = ConvertOlderStageFiles(*model_, [this](const std::string& text) { status_->setText(Q(text)); });
+    ShowMessage(result.message);
+  }
+  UpdateStageDisplay();
+  RefreshToolBar();
+}
+
+bool TMainForm::FileSave() {
+  TProgramData& p = model_->Project();
+  if (IsNewProjectName(p.FileName) || HasOlderExtension(p.FileName)) return FileSaveAs();
+  const TFileResult result = SaveProject(*model_);
+  ShowMessage(result.message);
+  return result.ok;
+}
+
+bool TMainForm::FileSaveAs() {
+  const std::string current = model_->Project().FileName;
+  const std::string offered = HasOlderExtension(current) ? ChangeExtension(current, ".kt4d") : current;
+  const QFileInfo offered_info(Q(offered));
+  TFileDialogRequest request;
+  request.title = "Save " + Q(DisplayName(offered)) + " As";
+  request.directory = IsNewProjectName(current) ? QDir::currentPath() : offered_info.absolutePath();
+  request.file_name = offered_info.fileName();
+  request.filters = FileFilters();
+  request.filter_index = 0;
+  // A name typed without extension becomes a project file of the current
+  // format, which is what the first filter offers.
+  request.default_suffix = "kt4d";
+  const QString chosen = Prompts().SaveFileName(this, request);
+  if (chosen.isEmpty()) return false;
+  const QString path = QFileInfo(chosen).absoluteFilePath();
+  const TFileResult result = SaveProjectAs(*model_, S(path));
+  if (!result) {
+    ShowMessage(result.message);
+    return false;
+  }
+  UpdateCaption();
+  EnterRecentFile(path);
+  CloseAllChildren();
+  RefreshToolBar();
+  return true;
+}
+
+void TMainForm::EnterRecentFile(const QString& file) {
+  if (recent_.Enter(S(file))) StoreSettings();
+}
+
+void TMainForm::StoreSettings() { WriteSettings(*settings_, S(editor_path_), recent_); }
+
+void TMainForm::ReadPlotData(const QString& plot_file, bool report_errors) {
+  const TPlotProject project = PlotProjectOf(model_->Project(), model_->Tables().NewSoil());
+  plot_loaded_ = ReadPlotFile(S(plot_file), report_errors, project, *graphs_,
+                              [this](const std::string& message) { ShowMessage(message); });
+}
+
+void TMainForm::StartUp(const QStringList& arguments) {
+  const std::string name = arguments.isEmpty() ? std::string() : StartupFileName(S(arguments.front()));
+  if (!name.empty() && QFileInfo(Q(name)).isFile()) {
+    const QString path = QFileInfo(Q(name)).absoluteFilePath();
+    ShowMessage(OpenProjectFile(*model_, S(path), 1));
+    AfterProjectLoaded(path, false);
+  } else {
+    model_->NewProject();
+    UpdateCaption();
+    UpdateStageDisplay();
+    RefreshToolBar();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Window events
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (settings_read_) return;
+  settings_read_ = true;
+  std::string editor = S(editor_path_);
+  ReadSettings(*settings_, editor, recent_);
+  editor_path_ = Q(editor);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (!CommitPendingEdits() || !AskToSave()) {
+    event->ignore();
+    return;
+  }
+  StoreSettings();
+  CloseAllChildren();
+  event->accept();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  event->acceptProposedAction();
+  QString file;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      file = url.toLocalFile();
+      break;
+    }
+  }
+  if (file.isEmpty() || !AskToSave()) return;
+  OpenFile(file, DialectForFileName(S(file)));
+}
+
+// ---------------------------------------------------------------------------
+// Stages
+
+void TMainForm::ShowStageOptions(bool modal) {
+  if (!CommitPendingEdits()) return;
+  if (modal) {
+    TdlgStageOptions dialog(model_->Project().StageCount(), this);
+    if (dialog.exec() == QDialog::Accepted) ApplyStageCount(dialog.StageCount());
+    return;
+  }
+  if (!stage_options_) {
+    stage_options_ = new TdlgStageOptions(model_->Project().StageCount(), this);
+    stage_options_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(stage_options_, &QDialog::accepted, this, [this] { ApplyStageCount(stage_options_->StageCount()); });
+  }
+  stage_options_->show();
+  stage_options_->raise();
+}
+
+void TMainForm::ApplyStageCount(int count) {
+  ShowMessage(ChangeStageCount(*model_, count).message);
+  UpdateStageDisplay();
+  RefreshToolBar();
+}
+
+void TMainForm::SwitchStage(int stage) {
+  if (!CommitPendingEdits()) {
+    UpdateStageDisplay();
+    return;
+  }
+  ShowMessage(SwitchToStage(*model_, stage).message);
+  UpdateStageDisplay();
+}
+
+void TMainForm::UpdateCurrentStage() { ShowMessage(kestra::UpdateCurrentStage(*model_).message); }
+
+void TMainForm::CopyPreviousStage() {
+  const TFileResult result = kestra::CopyPreviousStage(*model_, [this](const std::string& question) {
+    return Prompts().Question(this, Q(question), false) == TAnswer::Yes;
+  });
+  ShowMessage(result.message);
+  UpdateStageDisplay();
+}
+
+// ---------------------------------------------------------------------------
+// Run
+
+void TMainForm::RunAnalysis() {
+  if (!CommitPendingEdits()) return;
+  if (!FileSave()) {
+    // A cancelled Save As of a never-saved project ends the run silently;
+    // a failed save has shown its message. Either way the file on disk is
+    // not the project, so it is not analysed.
+    if (IsNewProjectName(model_->Project().FileName) || !HasOlderExtension(model_->Project().FileName)) return;
+  }
+  const std::string file = model_->Project().FileName;
+  if (IsNewProjectName(file)) return;
+
+  TEngineRunner runner;
+  runner.LibraryPath = S(library_path_);
+  runner.Busy = [](bool busy) {
+    if (busy)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  };
+  const TRunOutcome outcome = runner.Run(file);
+  ShowMessage(outcome.message);
+  if (outcome.kind == TRunOutcome::TKind::kCompleted && outcome.plot_written)
+    ReadPlotData(Q(ChangeExtension(file, ".kt4p")), true);
+  RefreshToolBar();
+}
+
+}  // namespace kestra

@@ -1,0 +1,165 @@
+// TMainForm: the main window. It holds the project model and the graph
+// definitions for the life of the program, routes every menu and tool-bar
+// command to the model or to the windows that the editors and graphs
+// libraries provide, and keeps the menus in step with the project. The rules
+// it applies are plain C++ in app/shell (names, settings, menu states, the
+// engine run).
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "data/main_model.h"
+#include "gui/common/window_host.h"
+#include "results/graph_set.h"
+#include "shell/settings.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+namespace kestra {
+
+class TdlgStageOptions;
+class TGridTable;
+
+class TMainForm : public QMainWindow, public TWindowHost {
+  Q_OBJECT
+ public:
+  /// `settings` is where the editor command and recent files are kept (the
+  /// user's QSettings when null).
+  explicit TMainForm(std::unique_ptr<TSettingsStore> settings = nullptr, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  /// The first project: the file named by the first argument (".kt4d" added
+  /// to a name without a dot) when it exists, a new project otherwise.
+  void StartUp(const QStringList& arguments);
+
+  // TWindowHost
+  TMainModel& Model() override { return *model_; }
+  TGraphSet& Graphs() override { return *graphs_; }
+  QWidget* MainWidget() override { return this; }
+  void ShowChild(TChildForm* form, bool modal = false, bool maximized = false) override;
+  QString EditorPath() const override { return editor_path_; }
+  void SetEditorPath(const QString& path) override;
+  void EditTextFile(const QString& file) override;
+
+  /// The engine library the run loads (beside the program file by default).
+  QString EngineLibraryPath() const { return library_path_; }
+  void SetEngineLibraryPath(const QString& path) { library_path_ = path; }
+
+  const TRecentFiles& RecentFiles() const { return recent_; }
+  bool PlotDataLoaded() const { return plot_loaded_; }
+  /// The status bar's text.
+  QString StatusText() const;
+
+  // Commands (also reached from the menus and the tool bar).
+  void FileNew();
+  void FileOpen();
+  bool FileSave();
+  bool FileSaveAs();
+  /// Opens `file` as Open does, read as `dialect` (1 current, 2 version 3.0,
+  /// other version 2.0).
+  void OpenFile(const QString& file, int dialect);
+  void RunAnalysis();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  QAction* Act(QMenu* menu, const char* name, const QString& caption);
+  void BuildMenus();
+  void BuildToolBar();
+  void InstallWindows();
+
+  // Menu refresh on opening.
+  bool CommitPendingEdits();
+  void GuardMenu(QMenu* menu);
+  void UpdateFileMenu();
+  void UpdateDataMenu();
+  void UpdateOptionsMenu();
+  void UpdateStageMenu();
+  void UpdateComputationMenu();
+  void UpdateGraphicsMenu();
+  void UpdateWindowMenu();
+
+  // State shown outside the menus.
+  void UpdateCaption();
+  void UpdateStageDisplay();
+  void RefreshToolBar();
+
+  bool AskToSave();
+  void AfterProjectLoaded(const QString& file, bool announce);
+  void EnterRecentFile(const QString& file);
+  void StoreSettings();
+  void CloseAllChildren();
+  void ReadPlotData(const QString& plot_file, bool report_errors);
+  void ShowMessage(const std::string& text);
+
+  void OpenDataDialog(TDataDialog which);
+  void OpenTable(TGridTable& table);
+  void ShowSideView();
+  void ToggleOption(bool TProgramData::*option, TGridTable* governed);
+  void ShowStageOptions(bool modal);
+  void ApplyStageCount(int count);
+  void SwitchStage(int stage);
+  void UpdateCurrentStage();
+  void CopyPreviousStage();
+  void ArrangeIcons();
+  void OpenHelpFile(const QString& name);
+  void About();
+  void CheckForUpdates();
+
+  // Held by pointer so that the destructor can free them in order: the graph
+  // definitions (with their windows), then the remaining child windows while
+  // the project they show still exists, then the project.
+  std::unique_ptr<TMainModel> model_;
+  std::unique_ptr<TGraphSet> graphs_;
+  std::unique_ptr<TSettingsStore> settings_;
+  TRecentFiles recent_;
+  QString editor_path_;
+  QString library_path_;
+  bool plot_loaded_ = false;
+  bool settings_read_ = false;
+
+  QMdiArea* mdi_ = nullptr;
+  QLabel* status_ = nullptr;
+  QToolBar* tools_ = nullptr;
+
+  QMenu* mnuFile_ = nullptr;
+  QMenu* mnuData_ = nullptr;
+  QMenu* mnuOptions_ = nullptr;
+  QMenu* mnuStage_ = nullptr;
+  QMenu* mnuComputation_ = nullptr;
+  QMenu* mnuGraphics_ = nullptr;
+  QMenu* mnuWindow_ = nullptr;
+  QMenu* mnuHelp_ = nullptr;
+  QMenu* mnuSoilLayers_ = nullptr;
+  QMenu* mnuDistLoads_ = nullptr;
+  QMenu* mnuUnits_ = nullptr;
+  QMenu* mnuEarthPressure_ = nullptr;
+
+  std::array<QAction*, TRecentFiles::kSize> recent_items_{};
+  QAction* recent_separator_ = nullptr;
+  std::vector<QAction*> window_items_;
+  QAction* window_separator_ = nullptr;
+  std::array<QAction*, 3> units_items_{};
+  std::array<QAction*, 3> pressure_items_{};
+  std::array<QAction*, 5> stage_items_{};
+  std::array<QAction*, 5> stage_buttons_{};
+
+  std::array<QPointer<TChildForm>, 7> dialogs_;
+  QPointer<TChildForm> side_view_;
+  QPointer<TdlgStageOptions> stage_options_;
+};
+
+}  // namespace kestra

@@ -1,0 +1,33 @@
+// The settings store of the program: QSettings of organisation "Corvan" and
+// application "KESTRA", group "2013.4.10".
+#pragma once
+
+#include <QSettings>
+#include <memory>
+
+#include "shell/settings.h"
+
+namespace kestra {
+
+inline constexpr const char* kSettingsOrganization = "Corvan";
+inline constexpr const char* kSettingsApplication = "KESTRA";
+inline constexpr const char* kSettingsGroup = "2013.4.10";
+
+class TQtSettingsStore final : public TSettingsStore {
+ public:
+  /// The user's settings of the program.
+  TQtSettingsStore();
+  /// The settings in the INI file `path` (tests).
+  explicit TQtSettingsStore(const QString& path);
+
+  bool Exists() const override;
+  std::optional<std::string> Read(const std::string& name) const override;
+  void Write(const std::string& name, const std::string& value) override;
+  /// Writes what was stored to disk.
+  void Flush() { settings_->sync(); }
+
+ private:
+  std::unique_ptr<QSettings> settings_;
+};
+
+}  // namespace kestra

@@ -1,0 +1,91 @@
+// One run of the engine library on a saved project: the file list, the
+// binding of the library, the call and what the run left behind. The main
+// window saves the project first and shows the outcome's message; the plot
+// data are read by the caller when the outcome says the engine wrote them.
+//
+// The engine reads its file list "names.dat" from the working directory and
+// writes its scratch files there. The program's folder may be read-only (an
+// installed program) and must not collect those files, so each run gets a
+// private temporary folder: the file list is written there, the folder is
+// the working directory only for the call, the previous working directory is
+// restored afterwards and the folder removed with everything in it. The
+// library itself is loaded from the path the caller gives (beside the
+// program file).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kestra {
+
+/// The interface version the program passes to the entry.
+inline constexpr std::int32_t kEngineInterfaceVersion = 10;
+/// Longest path the engine's file list holds on one line.
+inline constexpr std::size_t kFileListFieldWidth = 255;
+/// The name of the entry looked up in the library.
+inline constexpr const char* kEngineEntryName = "_IKESTRA";
+
+inline constexpr const char* kReinitializeMessage = "Attempt to reinitialize DLL";
+inline constexpr const char* kInitializeFailedMessage = "Attempt to initialize DLL failed";
+inline constexpr const char* kCompletedMessage =
+    "Computations are completed. Please, check output file for results or error messages.";
+inline constexpr const char* kSupportAddress = "kestra-support@corvan.example";
+/// The four lines shown when the engine refuses the call.
+std::string RefusedMessage();
+
+/// The engine library's file name on this platform ("Kestra2013_DLL.dll",
+/// ".so", ".dylib").
+std::string EngineLibraryFileName();
+
+/// The four lines of the file list for the project file `project_file`:
+/// the file, then the same name with ".kt4o", ".kt4p" and ".kt4r", each
+/// ending in CR LF.
+std::string FileListText(const std::string& project_file);
+
+/// Empty when every line of the file list fits its field; otherwise the
+/// message naming the path that is too long.
+std::string CheckFileListPaths(const std::string& project_file);
+
+/// The first line of an output report that tells of an error that ended the
+/// analysis (trimmed), or empty when there is none.
+std::string ReportErrorLine(const std::string& report_text);
+
+struct TRunOutcome {
+  enum class TKind {
+    kPathTooLong,   // refused before anything was written or loaded
+    kSetupFailed,   // the temporary folder or the file list could not be made
+    kReinitialize,  // a run is under way already
+    kLoadFailed,    // the library did not load or lacks the entry; not called
+    kRefused,       // the entry returned 1
+    kCompleted,     // the entry ran
+  };
+  TKind kind = TKind::kCompleted;
+  /// The information message to show (the completion message names the
+  /// report's error on a line of its own when the report holds one).
+  std::string message;
+  /// The engine wrote the plot data file in this run (the caller reads it).
+  bool plot_written = false;
+  /// The report's error line when the report written in this run holds one.
+  std::string report_error;
+};
+
+class TEngineRunner {
+ public:
+  /// Path of the engine library file.
+  std::string LibraryPath;
+  /// Called with true just before the entry is called and with false just
+  /// after it returned (the window shows the wait cursor).
+  std::function<void(bool busy)> Busy;
+
+  /// Runs the engine on `project_file` (made absolute against the current
+  /// working directory). The working directory is the same afterwards and
+  /// nothing is left in it or beside the library. Never throws for a failure
+  /// of the run itself.
+  TRunOutcome Run(const std::string& project_file);
+
+  /// True while a run is under way in this process.
+  static bool Running();
+};
+
+}  // namespace kestra

@@ -1,0 +1,735 @@
+// The main window driven as a user would: menus opened and items chosen,
+// questions and file dialogs answered through the prompts seam, files
+// dropped, the stage dialog filled in, and real runs of the engine library.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+#include "gui/common/child_form.h"
+#include "gui/common/prompts.h"
+#include "gui/shell/main_form.h"
+#include "gui/shell/qt_settings_store.h"
+#include "gui/shell/stage_options_dialog.h"
+#include "shell/engine_run.h"
+#include "test_files.h"
+
+using namespace kestra;
+
+namespace {
+
+const QString kSource = KESTRA_SOURCE_DIR;
+
+// Answers questions and file dialogs from scripts and records what was shown.
+class TScriptedPrompts : public TPrompts {
+ public:
+  QStringList shown, asked;
+  QList<TAnswer> answers;  // next answers to questions (Yes when none)
+  QStringList open_names;  // next open dialog answers ("" cancels)
+  QStringList save_names;  // next save dialog answers (cancel when none)
+  int open_filter = 0;     // filter chosen in the open dialog
+  QList<TFileDialogRequest> requests;
+
+  void Information(QWidget*, const QString& text) override { shown << text; }
+  TAnswer Question(QWidget*, const QString& text, bool) override {
+    asked << text;
+    return answers.isEmpty() ? TAnswer::Yes : answers.takeFirst();
+  }
+  QString OpenFileName(QWidget*, TFileDialogRequest& request) override {
+    requests << request;
+    request.filter_index = open_filter;
+    return open_names.isEmpty() ? QString() : open_names.takeFirst();
+  }
+  QString SaveFileName(QWidget*, TFileDialogRequest& request) override {
+    requests << request;
+    return save_names.isEmpty() ? QString() : save_names.takeFirst();
+  }
+};
+
+// A child window that can refuse to give up its pending edit.
+class TEditingForm : public TChildForm {
+ public:
+  bool refuse = false;
+  int deactivated = 0;
+  bool Deactivate() override {
+    ++deactivated;
+    return !refuse;
+  }
+};
+
+void OpenMenu(QMenu* menu) {
+  menu->popup(QPoint(0, 0));
+  menu->hide();
+}
+
+// Runs `act` on the modal window once it is shown.
+void WhenModal(std::function<void(QWidget*)> act) {
+  QTimer::singleShot(0, [act] { act(QApplication::activeModalWidget()); });
+}
+
+}  // namespace
+
+class TestMainForm : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<test::TempDir> dir_;
+  TScriptedPrompts prompts_;
+  std::unique_ptr<TMainForm> form_;
+  QString start_directory_;
+
+  QString File(const QString& name) const { return QString::fromStdString(dir_->file(name.toStdString())); }
+  QString Folder() const { return QDir::cleanPath(File("")); }
+  QString SettingsFile() const { return File("settings.ini"); }
+  QAction* A(const QString& name) const {
+    auto* action = form_->findChild<QAction*>(name);
+    if (action == nullptr) qFatal("no action %s", qPrintable(name));
+    return action;
+  }
+  QMenu* M(const QString& name) const { return form_->findChild<QMenu*>(name); }
+  void OpenAllMenus() const {
+    for (const char* name : {"mnuFile", "mnuData", "mnuOptions", "mnuStage", "mnuComputation", "mnuGraphics",
+                             "mnuWindow", "mnuHelp", "mnuEarthPressure"})
+      OpenMenu(M(name));
+  }
+  // Copies `source` (relative to the source tree) into the test folder.
+  QString Copy(const QString& source, const QString& name) const {
+    const QString target = File(name);
+    QFile::remove(target);
+    if (!QFile::copy(kSource + "/" + source, target)) qFatal("cannot copy %s", qPrintable(source));
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+  }
+  std::unique_ptr<TMainForm> NewForm() const {
+    auto form = std::make_unique<TMainForm>(std::make_unique<TQtSettingsStore>(SettingsFile()));
+    form->SetEngineLibraryPath(ENGINE_LIBRARY);
+    return form;
+  }
+  void Restart() {
+    form_.reset();
+    form_ = NewForm();
+    form_->show();
+  }
+  // Stage count through Options > Conduct Staged-Construction Analysis...
+  void SetStagesInDialog(const QString& typed, int arrow_steps) {
+    WhenModal([typed, arrow_steps](QWidget* w) {
+      auto* dialog = qobject_cast<TdlgStageOptions*>(w);
+      QVERIFY(dialog != nullptr);
+      if (!dialog->chkStaged->isChecked()) QTest::mouseClick(dialog->chkStaged, Qt::LeftButton);
+      if (!typed.isEmpty()) {
+        dialog->edtStages->selectAll();
+        QTest::keyClicks(dialog->edtStages, typed);
+      }
+      for (int i = 0; i < std::abs(arrow_steps); ++i)
+        QTest::keyClick(dialog->edtStages, arrow_steps > 0 ? Qt::Key_Up : Qt::Key_Down);
+      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    OpenMenu(M("mnuOptions"));
+    A("actStagedOptions")->trigger();
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<test::TempDir>();
+    start_directory_ = QDir::currentPath();
+    QDir::setCurrent(File(""));
+    prompts_ = TScriptedPrompts();
+    SetPrompts(&prompts_);
+    form_ = NewForm();
+    form_->show();
+    form_->StartUp({});
+  }
+  void cleanup() {
+    if (form_) form_->Model().ClearModified();
+    form_.reset();
+    SetPrompts(nullptr);
+    QDir::setCurrent(start_directory_);
+    dir_.reset();
+  }
+
+  void menusAndToolBar() {
+    QCOMPARE(form_->windowTitle(), QString("KESTRA 2013.4.10 - NewWall.kt4d"));
+    QStringList titles;
+    for (QAction* a : form_->menuBar()->actions()) titles << a->text();
+    QCOMPARE(titles, QStringList({"&File", "Da&ta", "&Options", "&Stage Construction", "&Computation", "&Graphics",
+                                  "&Window", "&Help"}));
+    QVERIFY(!M("mnuStage")->menuAction()->isVisible());
+    QCOMPARE(A("actNew")->shortcut(), QKeySequence("Ctrl+N"));
+    QCOMPARE(A("actOpen")->shortcut(), QKeySequence("Ctrl+O"));
+    QCOMPARE(A("actSave")->shortcut(), QKeySequence("Ctrl+S"));
+    QCOMPARE(A("actExit")->shortcut(), QKeySequence("Ctrl+Q"));
+    QCOMPARE(A("actApplyPYMod")->text(), QString("Apply External p-y &Modification Factors "));
+
+    QStringList hints;
+    for (QAction* a : form_->findChild<QToolBar*>("ToolBar")->actions())
+      hints << (a->isSeparator() ? QString("|") : a->toolTip());
+    QCOMPARE(hints, QStringList({"New Data File",
+                                 "Open Data File",
+                                 "Save Data File",
+                                 "|",
+                                 "Run Analysis",
+                                 "Stage Construction Option",
+                                 "View Output File",
+                                 "View Soil Profile",
+                                 "|",
+                                 "View p-y Curves",
+                                 "Deflection Diagram",
+                                 "Moment Diagram",
+                                 "LShear Diagram",
+                                 "Soil-Reaction Diagram",
+                                 "Soil-Reaction Diagram",
+                                 "Pressure Diagram",
+                                 "|",
+                                 "Stage Const. 1",
+                                 "Stage Const. 2",
+                                 "Stage Const. 3",
+                                 "Stage Const. 4",
+                                 "Stage Const. 5"}));
+    QVERIFY(!A("btnViewOutput")->isEnabled());
+    QVERIFY(!A("btnPltDef")->isEnabled());
+    QVERIFY(!A("btnStage1")->isVisible());
+    QCOMPARE(form_->StatusText(), QString());
+  }
+
+  // Each row sets up a project, opens every menu and checks item states:
+  // +name enabled, -name disabled, v:name visible, h:name hidden,
+  // c:name checked, u:name unchecked.
+  void menuRules_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("new project")
+        << "new"
+        << "+actWallConfiguration +actSoilLayers -actConcentratedLoads -actBoundary -actSprings -actExternalPY "
+           "-actEICurves -actPYMod -actSurcharges -actEditInput -actEditNotes -actEditOutput +actRun +actViewWall "
+           "-actPltPY -actPltDef -actPltDMS -actPltCombine -btnViewOutput -btnPltDef -btnPltLD +btnStageOptions "
+           "+actLongTerm u:actLongTerm +actStagedOptions u:actStagedOptions c:actGeneratePY c:actEnglish "
+           "c:actPressureUser h:actWindow1 h:actRecent1 h:mnuStage v:actSoilLayers h:actSoilLayersSubmenu";
+    QTest::newRow("project with results")
+        << "results"
+        << "+actEditInput +actEditNotes +actEditOutput +actPltDef +actPltMom +actPltShear +actPltSoil +actPltDMS "
+           "+actPltLD +actPltCombine +btnViewOutput +btnPltDef +btnPltDMS +btnPltLD +actDistLoads "
+           "c:actPressureUser v:actRecent1 h:actRecent2";
+    QTest::newRow("staged project on stage 2")
+        << "staged"
+        << "v:mnuStage +actStage1 +actStage2 +actStage3 -actStage4 -actStage5 c:actStage2 u:actStage1 "
+           "+actUpdateStage +actCopyStage -actLongTerm +actStagedOptions c:actStagedOptions v:btnStage3 "
+           "c:btnStage2 u:btnStage1";
+    QTest::newRow("long-term project")
+        << "long"
+        << "c:actLongTerm +actLongTerm -actStagedOptions -btnStageOptions h:actSoilLayers v:actSoilLayersSubmenu "
+           "h:actDistLoads v:actDistLoadsSubmenu +actSoilShort +actSoilLong h:mnuStage";
+  }
+  void menuRules() {
+    QFETCH(QString, setup);
+    QFETCH(QString, expected);
+    if (setup == "results") {
+      for (const char* ext : {".kt4o", ".kt4p", ".kt4r"})
+        Copy(QString("tests/golden/cantilever_user") + ext, QString("wall") + ext);
+      prompts_.open_names << Copy("tests/golden/cantilever_user.kt4d", "wall.kt4d");
+      A("actOpen")->trigger();
+      QVERIFY(form_->PlotDataLoaded());
+    } else if (setup == "staged") {
+      SetStagesInDialog("3", 0);
+      A("btnStage2")->trigger();
+      QCOMPARE(form_->Model().Project().CurrentStage(), 2);
+    } else if (setup == "long") {
+      OpenMenu(M("mnuOptions"));
+      A("actLongTerm")->trigger();
+    }
+    OpenAllMenus();
+    for (const QString& item : expected.split(' ', Qt::SkipEmptyParts)) {
+      const QString name = item.startsWith('+') || item.startsWith('-') ? item.mid(1) : item.mid(2);
+      QAction* action = name.startsWith("mnu") ? M(name)->menuAction() : A(name);
+      if (item.startsWith('+')) QVERIFY2(action->isEnabled(), qPrintable(item));
+      if (item.startsWith('-')) QVERIFY2(!action->isEnabled(), qPrintable(item));
+      if (item.startsWith("v:")) QVERIFY2(action->isVisible(), qPrintable(item));
+      if (item.startsWith("h:")) QVERIFY2(!action->isVisible(), qPrintable(item));
+      if (item.startsWith("c:")) QVERIFY2(action->isChecked(), qPrintable(item));
+      if (item.startsWith("u:")) QVERIFY2(!action->isChecked(), qPrintable(item));
+    }
+  }
+
+  void optionToggleClosesItsEditor_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("concentrated loads") << "actApplyLoads"
+                                        << "BoundCond";
+    QTest::newRow("restraints") << "actApplyRestraints"
+                                << "SoilLayer";
+    QTest::newRow("external curves") << "actApplyExternalPY"
+                                     << "PYCurves2";
+    QTest::newRow("springs") << "actApplySprings"
+                             << "SoilStrength";
+    QTest::newRow("surcharges") << "actApplySurcharges"
+                                << "SurchargeTable";
+    QTest::newRow("moment-EI curves") << "actApplyEICurves"
+                                      << "MEICurves2";
+  }
+  void optionToggleClosesItsEditor() {
+    QFETCH(QString, option);
+    QFETCH(QString, table);
+    TGridTable* t = form_->Model().Tables().ByName(table.toStdString());
+    QVERIFY(t != nullptr);
+    // The editors library installs this hook; here an "editor" only marks
+    // the table as shown.
+    auto hook = [](TGridTable& table, bool) { table.SetEditorOpen(true); };
+    form_->Model().Tables().Registry().OpenEditorHook = hook;
+    form_->Model().Tables().ChartRegistry().OpenEditorHook = hook;
+    int closes = 0;
+    const int key = t->EditorCloseRequested.Connect([&closes] { ++closes; });
+    const auto disconnect = qScopeGuard([t, key] { t->EditorCloseRequested.Disconnect(key); });
+    OpenMenu(M("mnuOptions"));
+    A(option)->trigger();  // on: nothing closes
+    QVERIFY(t->OpenEditor());
+    QCOMPARE(closes, 0);
+    QVERIFY(form_->Model().IsModified());
+    OpenMenu(M("mnuOptions"));
+    QVERIFY(A(option)->isChecked());
+    A(option)->trigger();  // off: the editor of its data closes
+    QCOMPARE(closes, 1);
+  }
+
+  void menusCommitPendingEdits() {
+    auto* editing = new TEditingForm;
+    editing->setWindowTitle("Editing");
+    form_->ShowChild(editing);
+    OpenMenu(M("mnuData"));
+    QCOMPARE(editing->deactivated, 1);
+    editing->refuse = true;  // an edit refused keeps the program open
+    QVERIFY(!form_->close());
+    QCOMPARE(editing->deactivated, 2);
+    editing->refuse = false;
+    A("actNew")->trigger();  // a new project closes the windows of the old one
+    QTRY_VERIFY(form_->findChild<TEditingForm*>() == nullptr);
+  }
+
+  void windowListChecksTheActiveChild() {
+    QList<TChildForm*> forms;
+    for (const char* caption : {"Deflection vs Depth", "Moment & Shear", "Side View"}) {
+      auto* f = new TChildForm;
+      f->setWindowTitle(caption);
+      form_->ShowChild(f);
+      forms << f;
+    }
+    auto* mdi = form_->findChild<QMdiArea*>();
+    mdi->setActiveSubWindow(mdi->subWindowList().at(1));
+    OpenMenu(M("mnuWindow"));
+    QVERIFY(A("actWindow1")->isVisible() && A("actWindow3")->isVisible());
+    QVERIFY(!A("actWindow4")->isVisible());
+    QCOMPARE(A("actWindow2")->text(), QString("Moment && Shear"));
+    QVERIFY(!A("actWindow1")->isChecked() && A("actWindow2")->isChecked() && !A("actWindow3")->isChecked());
+    A("actWindow3")->trigger();
+    QCOMPARE(mdi->activeSubWindow()->widget(), forms[2]);
+  }
+
+  void recentFilesAndSettings() {
+    QStringList files;
+    for (int i = 1; i <= 11; ++i) files << Copy("examples/cantilever_sand.kt4d", QString("f%1.kt4d").arg(i));
+    for (int i = 0; i < 10; ++i) form_->OpenFile(files[i], 1);
+    QCOMPARE(prompts_.shown.last(), QString("Data file: F10.kt4d, has been read by KESTRA 2013"));
+
+    // The same file again: the list stays and the settings are not written.
+    QSettings(SettingsFile(), QSettings::IniFormat).setValue("2013.4.10/File2", "marker");
+    form_->OpenFile(files[9], 1);
+    QCOMPARE(QSettings(SettingsFile(), QSettings::IniFormat).value("2013.4.10/File2").toString(), QString("marker"));
+
+    form_->OpenFile(files[10], 1);  // the eleventh drops the oldest
+    QSettings written(SettingsFile(), QSettings::IniFormat);
+    QCOMPARE(written.value("2013.4.10/File1").toString(), files[10]);
+    QCOMPARE(written.value("2013.4.10/File10").toString(), files[1]);
+    QCOMPARE(form_->RecentFiles().Count(), 10);
+
+    // The current directory is the projects' folder: items show names only.
+    OpenMenu(M("mnuFile"));
+    QCOMPARE(A("actRecent1")->text(), QString("1 f11.kt4d"));
+    QVERIFY(A("actRecent10")->isVisible());
+    QVERIFY(QDir().mkpath(File("other")));
+    QDir::setCurrent(File("other"));
+    OpenMenu(M("mnuFile"));
+    QCOMPARE(A("actRecent2")->text(), "2 " + files[9]);
+
+    // Choosing an item opens that file.
+    A("actRecent3")->trigger();
+    QCOMPARE(QString::fromStdString(form_->Model().Project().FileName), files[8]);
+
+    // A new window reads the same list back, and the editor command.
+    form_->SetEditorPath("my-editor --wait");
+    Restart();
+    QCOMPARE(form_->RecentFiles().Entry(1), files[8].toStdString());
+    QCOMPARE(form_->RecentFiles().Count(), 10);
+    QCOMPARE(form_->EditorPath(), QString("my-editor --wait"));
+  }
+
+  void unreadableSettingsClearTheList() {
+    form_.reset();
+    {
+      QFile ini(SettingsFile());
+      QVERIFY(ini.open(QFile::WriteOnly));
+      ini.write("[2013.4.10]\nWord%20Processor=ed\nFile1=/a.kt4d\nFile2=/b.kt4d, /c.kt4d\n");
+    }
+    form_ = NewForm();
+    form_->show();
+    QCOMPARE(form_->RecentFiles().Count(), 0);
+    QCOMPARE(form_->EditorPath(), QString());
+  }
+
+  void captionsAndDisplayNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("older extension") << "wall.ktd"
+                                     << "KESTRA 2013.4.10 - Wall";
+    QTest::newRow("current extension") << "wall.kt4d"
+                                       << "KESTRA 2013.4.10 - Wall.kt4d";
+    QTest::newRow("several dots") << "a.b.kt4d"
+                                  << "KESTRA 2013.4.10 - A.b.kt4d";
+  }
+  void captionsAndDisplayNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    form_->OpenFile(Copy("examples/cantilever_sand.kt4d", name), 1);
+    QCOMPARE(form_->windowTitle(), caption);
+  }
+
+  void unsavedChanges_data() {
+    QTest::addColumn<bool>("saved_before");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("save_as_cancelled");
+    QTest::addColumn<bool>("goes_ahead");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("yes saves, then new") << true << int(TAnswer::Yes) << false << true << true;
+    QTest::newRow("no loses the changes") << true << int(TAnswer::No) << false << true << false;
+    QTest::newRow("cancel stops") << true << int(TAnswer::Cancel) << false << false << false;
+    QTest::newRow("yes, never saved, save as chosen") << false << int(TAnswer::Yes) << false << true << true;
+    QTest::newRow("yes, never saved, save as cancelled") << false << int(TAnswer::Yes) << true << false << false;
+  }
+  void unsavedChanges() {
+    QFETCH(bool, saved_before);
+    QFETCH(int, answer);
+    QFETCH(bool, save_as_cancelled);
+    QFETCH(bool, goes_ahead);
+    QFETCH(bool, written);
+    const QString project = File("wall.kt4d");
+    if (saved_before) {
+      prompts_.save_names << project;
+      QVERIFY(form_->FileSave());
+    } else if (!save_as_cancelled) {
+      prompts_.save_names << project;
+    }
+    QVERIFY(form_->Model().Project().SetTitle("Changed title"));
+    form_->Model().MarkModified();
+    prompts_.answers << TAnswer(answer);
+    A("actNew")->trigger();
+    QCOMPARE(prompts_.asked, QStringList({"Do you want to save any changes?"}));
+    QCOMPARE(form_->Model().Project().Title() == "New Wall", goes_ahead);
+    const std::string text = test::read_file(project.toStdString());
+    QCOMPARE(text.find("Changed title") != std::string::npos, written);
+  }
+
+  void saveAsOffersTheCurrentFormat() {
+    const QString old = Copy("examples/cantilever_sand.kt4d", "old.ktd");
+    form_->OpenFile(old, 1);
+    prompts_.requests.clear();
+    prompts_.save_names << File("old.kt4d");
+    A("actSave")->trigger();
+    QCOMPARE(prompts_.requests.size(), 1);
+    QCOMPARE(prompts_.requests[0].title, QString("Save Old.kt4d As"));
+    QCOMPARE(prompts_.requests[0].file_name, QString("old.kt4d"));
+    QCOMPARE(form_->windowTitle(), QString("KESTRA 2013.4.10 - Old.kt4d"));
+    QCOMPARE(form_->RecentFiles().Entry(1), File("old.kt4d").toStdString());
+  }
+
+  void openUsesTheChosenFilter() {
+    prompts_.open_names << Copy("examples/cantilever_sand.kt4d", "wall.kt4d");
+    prompts_.open_filter = 0;
+    A("actOpen")->trigger();
+    QCOMPARE(prompts_.requests[0].title, QString("Open"));
+    QCOMPARE(prompts_.requests[0].filters.size(), 4);
+    QCOMPARE(prompts_.requests[0].filters[0], QString("Kestra 2013 (*.kt4d)"));
+    QCOMPARE(QDir::currentPath(), Folder());
+    QCOMPARE(prompts_.shown.last(), QString("Data file: Wall.kt4d, has been read by KESTRA 2013"));
+  }
+
+  void startUpWithAnArgumentWithoutADot() {
+    Copy("examples/cantilever_sand.kt4d", "wall.kt4d");
+    form_.reset();
+    form_ = NewForm();
+    form_->show();
+    form_->StartUp({"wall"});
+    QCOMPARE(QString::fromStdString(form_->Model().Project().FileName), File("wall.kt4d"));
+    QCOMPARE(form_->windowTitle(), QString("KESTRA 2013.4.10 - Wall.kt4d"));
+    QVERIFY(prompts_.shown.isEmpty());
+    QCOMPARE(form_->RecentFiles().Count(), 0);
+
+    form_->StartUp({"missing"});  // no such file: a new project, no message
+    QCOMPARE(form_->windowTitle(), QString("KESTRA 2013.4.10 - NewWall.kt4d"));
+    QVERIFY(prompts_.shown.isEmpty());
+  }
+
+  void droppedFileIsOpened() {
+    const QString file = Copy("examples/cantilever_sand.kt4d", "dropped.ktd");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &drop);
+    QCOMPARE(form_->windowTitle(), QString("KESTRA 2013.4.10 - Dropped"));
+    QCOMPARE(prompts_.shown.last(), QString("Data file: Dropped, has been read by KESTRA 2013"));
+  }
+
+  void runEveryExample_data() {
+    QTest::addColumn<QString>("example");
+    for (const QString& name : QDir(kSource + "/examples").entryList({"*.kt4d"}, QDir::Files))
+      QTest::newRow(qPrintable(name)) << name;
+  }
+  void runEveryExample() {
+    QFETCH(QString, example);
+    form_->OpenFile(Copy("examples/" + example, example), 1);
+    prompts_.shown.clear();
+    OpenMenu(M("mnuComputation"));
+    A("actRun")->trigger();
+    QCOMPARE(prompts_.shown, QStringList({kCompletedMessage}));
+    for (const char* ext : {".kt4d", ".kt4o", ".kt4p", ".kt4r"})
+      QVERIFY(QFileInfo(File(QFileInfo(example).completeBaseName() + ext)).isFile());
+    const QStringList leftovers = {"names.dat",  "NAMES.dat",  "SOILDATA", "soildata",
+                                   "EPDIST.001", "epdist.001", "debug.dat"};
+    for (const QString& folder :
+         {QDir::currentPath(), QCoreApplication::applicationDirPath(), QFileInfo(ENGINE_LIBRARY).absolutePath()})
+      for (const QString& name : leftovers) QVERIFY2(!QFileInfo(folder + "/" + name).exists(), qPrintable(name));
+    QCOMPARE(QDir::currentPath(), Folder());
+    QVERIFY(form_->PlotDataLoaded());
+    QVERIFY(form_->Graphs().pltDef.HasData());
+    OpenMenu(M("mnuGraphics"));
+    QVERIFY(A("actPltDef")->isEnabled());
+    QVERIFY(A("actPltMom")->isEnabled());
+    QVERIFY(A("actPltCombine")->isEnabled());
+    QVERIFY(A("btnPltDef")->isEnabled());
+    QVERIFY(A("btnViewOutput")->isEnabled());
+  }
+
+  void runFailures_data() {
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("library missing") << "/nonexistent/kestra/Kestra2013_DLL.so" << kInitializeFailedMessage;
+    QTest::newRow("entry refusing") << FAKE_REFUSING_LIBRARY << QString::fromStdString(RefusedMessage());
+    QTest::newRow("entry missing") << FAKE_NO_ENTRY_LIBRARY << kInitializeFailedMessage;
+  }
+  void runFailures() {
+    QFETCH(QString, library);
+    QFETCH(QString, message);
+    // An old plot data file of another run is beside the project.
+    Copy("tests/golden/cantilever_user.kt4p", "wall.kt4p");
+    form_->OpenFile(Copy("tests/golden/cantilever_user.kt4d", "wall.kt4d"), 1);
+    QVERIFY(form_->PlotDataLoaded());
+    form_->Graphs().ClearLinePoints();
+    form_->SetEngineLibraryPath(library);
+    prompts_.shown.clear();
+    A("btnRun")->trigger();
+    QCOMPARE(prompts_.shown, QStringList({message}));
+    QVERIFY(!form_->Graphs().pltDef.HasData());  // the old file was not read
+    QVERIFY(!QFileInfo(File("wall.kt4o")).exists());
+    QVERIFY(!QFileInfo(File("names.dat")).exists());
+    QVERIFY(RefusedMessage().find(kSupportAddress) != std::string::npos);
+  }
+
+  void runOfBadDataNamesTheError() {
+    form_->OpenFile(Copy("tests/gui/shell/fixtures/bad_stations.kt4d", "bad.kt4d"), 1);
+    prompts_.shown.clear();
+    A("actRun")->trigger();
+    // (The plot data reader may add its own message about what the stopped
+    // run left in the plot data file.)
+    QVERIFY(!prompts_.shown.isEmpty());
+    QVERIFY(prompts_.shown[0].startsWith(kCompletedMessage));
+    QVERIFY2(prompts_.shown[0].endsWith("\nThe output report names an error: ERROR STOP -- STATIONS NOT IN ORDER"),
+             qPrintable(prompts_.shown[0]));
+  }
+
+  void runOfANeverSavedProject() {
+    prompts_.save_names << "";  // Save As cancelled: no run, no message
+    A("actRun")->trigger();
+    QVERIFY(prompts_.shown.isEmpty());
+    QCOMPARE(prompts_.requests.size(), 1);
+    QVERIFY(QDir(File("")).entryList({"names.dat", "*.kt4o"}).isEmpty());
+  }
+
+  void runRefusesAPathTooLong() {
+    QString folder = File("");
+    while (folder.size() < 250) folder += "/" + QString(40, 'd');
+    QVERIFY(QDir().mkpath(folder));
+    prompts_.save_names << folder + "/wall.kt4d";
+    form_->SetEngineLibraryPath(FAKE_REFUSING_LIBRARY);
+    A("actRun")->trigger();
+    QCOMPARE(prompts_.shown.size(), 1);
+    QVERIFY2(prompts_.shown[0].contains("longer than the 255 characters"), qPrintable(prompts_.shown[0]));
+  }
+
+  void stagesFromOneToThree() {
+    SetStagesInDialog(QString(), 1);  // tick (2), up arrow (3)
+    QCOMPARE(form_->Model().Project().StageCount(), 3);
+    for (int n = 1; n <= 3; ++n) QVERIFY(QFileInfo(File(QString("NewWall.st%1").arg(n))).isFile());
+    QVERIFY(!QFileInfo(File("NewWall.st4")).exists());
+    QCOMPARE(form_->StatusText(), QString("Construction Stage Number: 1"));
+    QVERIFY(M("mnuStage")->menuAction()->isVisible());
+    QVERIFY(A("btnStage1")->isVisible() && A("btnStage1")->isChecked());
+    const std::string stage3 = test::read_file(File("NewWall.st3").toStdString());
+    QVERIFY(stage3.find(" Stage No : 3") != std::string::npos);
+  }
+
+  void stagesFromFourToTwo() {
+    SetStagesInDialog("4", 0);
+    QCOMPARE(form_->Model().Project().StageCount(), 4);
+    A("btnStage3")->trigger();
+    QCOMPARE(form_->StatusText(), QString("Construction Stage Number: 3"));
+    SetStagesInDialog(QString(), -5);  // the down arrow stops at 2
+    QCOMPARE(form_->Model().Project().StageCount(), 2);
+    QCOMPARE(form_->Model().Project().CurrentStage(), 1);
+    QVERIFY(QFileInfo(File("NewWall.st2")).isFile());
+    QVERIFY(!QFileInfo(File("NewWall.st3")).exists());
+    QVERIFY(!QFileInfo(File("NewWall.st4")).exists());
+    QVERIFY(!A("btnStage3")->isEnabled());
+  }
+
+  void copyPreviousStageOnStageThree() {
+    SetStagesInDialog("3", 0);
+    OpenMenu(M("mnuStage"));
+    A("actStage3")->trigger();
+    OpenMenu(M("mnuStage"));
+    QVERIFY(A("actCopyStage")->isEnabled());
+    prompts_.answers << TAnswer::Yes;
+    A("actCopyStage")->trigger();
+    QCOMPARE(prompts_.asked, QStringList({"Do you want to copy all information from Stage 2 to Stage 3"}));
+    QCOMPARE(form_->Model().Project().CurrentStage(), 3);
+  }
+
+  void updateCurrentStageKeepsTheModifiedMark() {
+    SetStagesInDialog("2", 0);
+    form_->Model().ClearModified();
+    QVERIFY(form_->Model().Project().SetTitle("Edited stage one"));
+    form_->Model().MarkModified();
+    OpenMenu(M("mnuStage"));
+    A("actUpdateStage")->trigger();
+    QVERIFY(test::read_file(File("NewWall.st1").toStdString()).find("Edited stage one") != std::string::npos);
+    QVERIFY(form_->Model().IsModified());
+  }
+
+  void stageButtonShowsTheDialogWithoutBlocking() {
+    A("btnStageOptions")->trigger();  // returns at once
+    auto* dialog = form_->findChild<TdlgStageOptions*>();
+    QVERIFY(dialog != nullptr);
+    QVERIFY(dialog->isVisible() && !dialog->isModal());
+    QTest::mouseClick(dialog->chkStaged, Qt::LeftButton);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(form_->Model().Project().StageCount(), 2);
+    QCOMPARE(form_->StatusText(), QString("Construction Stage Number: 1"));
+  }
+
+  void stageDialogCancelAndUnstaging() {
+    WhenModal([](QWidget* w) {
+      auto* dialog = qobject_cast<TdlgStageOptions*>(w);
+      QVERIFY(dialog && !dialog->edtStages->isEnabled());
+      QTest::mouseClick(dialog->chkStaged, Qt::LeftButton);
+      QCOMPARE(dialog->StageCount(), 2);
+      dialog->reject();
+    });
+    A("actStagedOptions")->trigger();
+    QCOMPARE(form_->Model().Project().StageCount(), 1);
+
+    SetStagesInDialog("2", 0);
+    WhenModal([](QWidget* w) {
+      auto* dialog = qobject_cast<TdlgStageOptions*>(w);
+      QTest::mouseClick(dialog->chkStaged, Qt::LeftButton);  // clear: back to 1
+      dialog->accept();
+    });
+    A("actStagedOptions")->trigger();
+    QCOMPARE(form_->Model().Project().StageCount(), 1);
+    QVERIFY(!QFileInfo(File("NewWall.st1")).exists());
+    QCOMPARE(form_->StatusText(), QString());
+    QVERIFY(!M("mnuStage")->menuAction()->isVisible());
+  }
+
+  void editorThatCannotStart() {
+    form_->SetEditorPath(File("no-such-editor"));
+    prompts_.save_names << File("wall.kt4d");
+    QVERIFY(form_->FileSave());
+    OpenMenu(M("mnuComputation"));
+    QVERIFY(A("actEditInput")->isEnabled());
+    A("actEditInput")->trigger();
+    QCOMPARE(prompts_.shown, QStringList({"An error occurred in running the Word Processor"}));
+  }
+
+  void editorGetsTheQuotedFileName() {
+    // An editor whose path has a blank, recording the arguments it gets.
+    QVERIFY(QDir().mkpath(File("my tools")));
+    const QString editor = File("my tools/editor.sh");
+    const QString record = File("arguments.txt");
+    {
+      QFile script(editor);
+      QVERIFY(script.open(QFile::WriteOnly));
+      script.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\n").toUtf8());
+    }
+    QFile(editor).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    form_->SetEditorPath(editor);
+    prompts_.save_names << File("two words.kt4d");
+    QVERIFY(form_->FileSave());
+    OpenMenu(M("mnuComputation"));
+    A("actEditInput")->trigger();
+    QTRY_VERIFY(QFileInfo(record).size() > 0);
+    QCOMPARE(QString::fromStdString(test::read_file(record.toStdString())), File("two words.kt4d") + "\n");
+    QVERIFY(prompts_.shown.isEmpty());
+  }
+
+  void runGuardRefusesASecondRun() {
+    const QString project = Copy("examples/cantilever_sand.kt4d", "wall.kt4d");
+    TEngineRunner outer, inner;
+    outer.LibraryPath = inner.LibraryPath = ENGINE_LIBRARY;
+    TRunOutcome second;
+    QString directory_during_call;
+    outer.Busy = [&](bool busy) {
+      if (!busy) return;
+      directory_during_call = QDir::currentPath();
+      second = inner.Run(project.toStdString());
+    };
+    const TRunOutcome first = outer.Run(project.toStdString());
+    QCOMPARE(first.kind, TRunOutcome::TKind::kCompleted);
+    QVERIFY(first.plot_written);
+    QCOMPARE(second.kind, TRunOutcome::TKind::kReinitialize);
+    QCOMPARE(QString::fromStdString(second.message), QString("Attempt to reinitialize DLL"));
+    // The call ran in a folder of its own, gone afterwards.
+    QVERIFY(directory_during_call != Folder());
+    QVERIFY(!QFileInfo(directory_during_call).exists());
+    QCOMPARE(QDir::currentPath(), Folder());
+  }
+
+  void closingAsksAboutChanges() {
+    form_->Model().MarkModified();
+    prompts_.answers << TAnswer::Cancel;
+    QVERIFY(!form_->close());
+    QVERIFY(form_->isVisible());
+    prompts_.answers << TAnswer::No;
+    form_->SetEditorPath("kept-editor");
+    QVERIFY(form_->close());
+    QCOMPARE(QSettings(SettingsFile(), QSettings::IniFormat).value("2013.4.10/Word Processor").toString(),
+             QString("kept-editor"));
+  }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "main_form_test.moc"

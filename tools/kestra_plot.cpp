@@ -1,0 +1,161 @@
+// kestra-plot: pictures of every graph of an analysed project, without a
+// display. Reads the project (for its units, wall and soil layers) and the
+// plot data file beside it through the program's own reader, and draws each
+// graph that has data with the graph windows' drawing routine.
+//
+//   kestra-plot PROJECT OUTDIR [--format png|svg|pdf|bmp] [--size WxH] [--dpi N]
+//
+// WxH is the picture size in inches (default 6x4), N its pixels per inch
+// (default 96); every size the layout gives in inches is taken at N.
+// The model's headers come before Qt's: Qt defines `slots` as a macro.
+#include "data/main_model.h"
+#include "data/project_file.h"
+#include "data/project_reader.h"
+#include "results/plot_project.h"
+#include "results/plot_reader.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QString>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "gui/graphs/graph_render.h"
+#include "gui/graphs/picture_writer.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kestra-plot PROJECT OUTDIR [--format png|svg|pdf|bmp] [--size WxH] [--dpi N]\n"
+    "  PROJECT  an analysed project (.kt4d) with its plot data file (.kt4p) beside it\n"
+    "  OUTDIR   folder for the pictures, one per graph that has data\n"
+    "  --size   picture size in inches (default 6x4); --dpi pixels per inch (default 96)\n";
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "kestra-plot: %s\n%s", problem.c_str(), kUsage);
+  return 2;
+}
+
+// A file name from a graph's caption: "Deflection vs Depth" -> deflection_vs_depth.
+QString FileStem(const std::string& caption) {
+  QString stem;
+  for (const QChar c : QString::fromStdString(caption).toLower()) {
+    if (c.isLetterOrNumber())
+      stem += c;
+    else if (!stem.isEmpty() && !stem.endsWith('_'))
+      stem += '_';
+  }
+  while (stem.endsWith('_')) stem.chop(1);
+  return stem.isEmpty() ? QStringLiteral("graph") : stem;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Pictures need fonts but no screen: draw offscreen unless told otherwise.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  std::string files[2];
+  int n_files = 0;
+  QString format_name = "png";
+  double width_in = 6.0, height_in = 4.0;
+  int dpi = 96;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](const char* option) -> std::string {
+      if (i + 1 >= argc) throw std::string(option) + " needs a value";
+      return argv[++i];
+    };
+    try {
+      if (arg == "--help" || arg == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+      } else if (arg == "--format") {
+        format_name = QString::fromStdString(value("--format"));
+      } else if (arg == "--size") {
+        const QString v = QString::fromStdString(value("--size"));
+        const QStringList parts = v.toLower().split('x');
+        bool ok_w = false, ok_h = false;
+        if (parts.size() == 2) {
+          width_in = parts[0].toDouble(&ok_w);
+          height_in = parts[1].toDouble(&ok_h);
+        }
+        if (!ok_w || !ok_h || !(width_in >= 1.0 && width_in <= 100.0) || !(height_in >= 1.0 && height_in <= 100.0))
+          return Usage("--size takes WxH in inches, each from 1 to 100");
+      } else if (arg == "--dpi") {
+        bool ok = false;
+        dpi = QString::fromStdString(value("--dpi")).toInt(&ok);
+        if (!ok || dpi < 10 || dpi > 1200) return Usage("--dpi takes a whole number from 10 to 1200");
+      } else if (arg.starts_with("--")) {
+        return Usage("unknown option " + arg);
+      } else if (n_files < 2) {
+        files[n_files++] = arg;
+      } else {
+        return Usage("too many arguments");
+      }
+    } catch (const std::string& problem) {
+      return Usage(problem);
+    }
+  }
+  if (n_files != 2) return Usage("a project and an output folder are needed");
+  const auto format = kestra::PictureFormatOfSuffix(format_name);
+  if (!format) return Usage("unknown format " + format_name.toStdString());
+
+  QGuiApplication app(argc, argv);
+  kestra::SetGraphFontFamily(QStringLiteral("DejaVu Sans"));
+
+  const std::filesystem::path project_path = files[0];
+  std::filesystem::path plot_path = project_path;
+  plot_path.replace_extension(".kt4p");
+  kestra::TMainModel model;
+  const std::string read_message = model.OpenProject(
+      project_path.string(), kestra::DialectForFileName(project_path.string()), kestra::ReadProjectFile);
+  if (!read_message.empty()) {
+    std::fprintf(stderr, "kestra-plot: %s: %s\n", project_path.string().c_str(), read_message.c_str());
+    return 1;
+  }
+  kestra::TGraphSet graphs;
+  kestra::TPlotReadInfo info;
+  kestra::ReadPlotFile(plot_path, false, kestra::PlotProjectOf(model.Project(), model.Tables().NewSoil()), graphs, {},
+                       &info);
+  if (!info.Loaded) {
+    std::fprintf(stderr, "kestra-plot: %s: the plot data cannot be read (%s); run the analysis first\n",
+                 plot_path.string().c_str(), info.Detail.c_str());
+    return 1;
+  }
+
+  const QString out_dir = QString::fromStdString(files[1]);
+  if (!QDir().mkpath(out_dir)) {
+    std::fprintf(stderr, "kestra-plot: the folder %s cannot be made\n", files[1].c_str());
+    return 1;
+  }
+  kestra::TPictureSpec spec;
+  spec.pixels = QSize(static_cast<int>(std::lround(width_in * dpi)), static_cast<int>(std::lround(height_in * dpi)));
+  spec.pixels_per_inch = dpi;
+  spec.draw_resolution = dpi;
+  int written = 0;
+  for (kestra::TGraphPlot* graph : graphs.All()) {
+    if (!graph->HasData()) continue;
+    graph->RelistLines();
+    const auto view = kestra::InitialGraphView(*graph);
+    if (!view) {
+      std::fprintf(stderr, "kestra-plot: %s: its ranges cannot be drawn; skipped\n", graph->Caption.c_str());
+      continue;
+    }
+    const QString path = QDir(out_dir).filePath(FileStem(graph->Caption) + "." + kestra::PictureSuffix(*format));
+    const QString error = kestra::WriteGraphPicture(path, *format, *graph, *view, spec);
+    if (!error.isEmpty()) {
+      std::fprintf(stderr, "kestra-plot: %s\n", error.toLocal8Bit().constData());
+      return 1;
+    }
+    std::printf("%s\n", QDir::toNativeSeparators(path).toLocal8Bit().constData());
+    ++written;
+  }
+  if (written == 0) {
+    std::fprintf(stderr, "kestra-plot: the plot data hold no graph with data\n");
+    return 1;
+  }
+  return 0;
+}
