@@ -18,7 +18,16 @@
 namespace kestra {
 namespace {
 
-using fmt::Line;
+using fmt::Format;
+
+constexpr Format kCoefficientRow("(10X,I2,9X,E10.3,8X,E10.3)");  // layer, Ka, Kp
+// Units of the layer forces: force per area, length, ... (F4/L2**2, L3).
+constexpr Format kLayerForceUnits("(6X,'  NO',1X,A,2X,A,2X,A,2X,A,4X,A,2X,A,4X,A)");
+// Layer, PA1, Z1, PA2, Z2, PA3, Z3, PA4.
+constexpr Format kLayerForceRow("(6X,I2,3(1X,F10.2,1X,F6.2),1X,F10.2)");
+constexpr Format kWaterForceRow("(6X,I2,2(1X,F10.2,1X,F6.2))");  // layer, PW1, Z1, PW2, Z2
+// Scratch transfer of the distribution: depth, total, earth, surcharge.
+constexpr Format kDistributionPoint("(5X,E10.3,3(4X,E10.3))");
 
 constexpr const char* kTerminated = "     EXECUTION HAS BEEN TERMINATED BECAUSE ";
 
@@ -82,11 +91,9 @@ std::vector<RankineCoefficients> coefficients_of(const SoilProfile& profile, dou
   report.empty(2);
   write_starred(report, "* ACTIVE AND PASSIVE EARTH PRESSURE COEFFICIENT  *");
   report.empty();
-  report.line(Line().x(6).a("  LAYER         ACTIVE EARTH     PASSIVE EARTH   "));
-  report.line(Line().x(6).a("   NO.          COEFFICIENT      COEFFICIENT     "));
-  for (std::size_t k = 0; k < out.size(); ++k) {
-    report.line(Line().x(10).i(static_cast<std::int64_t>(k) + 1, 2).x(9).e(out[k].ka, 10, 3).x(8).e(out[k].kp, 10, 3));
-  }
+  report.line("        LAYER         ACTIVE EARTH     PASSIVE EARTH   ");
+  report.line("         NO.          COEFFICIENT      COEFFICIENT     ");
+  for (std::size_t k = 0; k < out.size(); ++k) report.line(kCoefficientRow, k + 1, out[k].ka, out[k].kp);
   return out;
 }
 
@@ -129,45 +136,13 @@ void write_layer_forces(TextSink& report, const std::vector<LayerForces>& forces
   report.empty(2);
   write_starred(report, "*      ACTIVE EARTH PRESSURE OF EACH LAYER       *");
   report.empty();
-  report.line(Line().x(6).a(" LAYER    PA1     Z1       PA2     Z2         PA3     Z3").a("        PA4"));
+  report.line("       LAYER    PA1     Z1       PA2     Z2         PA3     Z3        PA4");
   const std::string pressure = u.f4 + "/" + u.l2 + "**" + "2";
-  report.line(Line()
-                  .x(6)
-                  .a("  NO")
-                  .x(1)
-                  .a(pressure)
-                  .x(2)
-                  .a(u.l3)
-                  .x(2)
-                  .a(pressure)
-                  .x(2)
-                  .a(u.l3)
-                  .x(4)
-                  .a(pressure)
-                  .x(2)
-                  .a(u.l3)
-                  .x(4)
-                  .a(pressure));
+  report.line(kLayerForceUnits, pressure, u.l3, pressure, u.l3, pressure, u.l3, pressure);
   report.empty();
   for (std::size_t k = 0; k < forces.size(); ++k) {
     const LayerForces& f = forces[k];
-    report.line(Line()
-                    .x(6)
-                    .i(static_cast<std::int64_t>(k) + 1, 2)
-                    .x(1)
-                    .f(f.pa1, 10, 2)
-                    .x(1)
-                    .f(f.z1, 6, 2)
-                    .x(1)
-                    .f(f.pa2, 10, 2)
-                    .x(1)
-                    .f(f.z2, 6, 2)
-                    .x(1)
-                    .f(f.pa3, 10, 2)
-                    .x(1)
-                    .f(f.z3, 6, 2)
-                    .x(1)
-                    .f(f.pa4, 10, 2));
+    report.line(kLayerForceRow, k + 1, f.pa1, f.z1, f.pa2, f.z2, f.pa3, f.z3, f.pa4);
   }
 }
 
@@ -178,8 +153,8 @@ void water_forces(const SoilProfile& profile, std::vector<LayerForces>& forces, 
   report.empty(2);
   write_starred(report, "*      ACTIVE WATER PRESSURE OF EACH LAYER       *");
   report.empty();
-  report.line(Line().x(6).a(" LAYER    PW1     Z1       PW2     Z2                "));
-  report.line(Line().x(6).a("  NO             "));
+  report.line("       LAYER    PW1     Z1       PW2     Z2                ");
+  report.line("        NO             ");
   report.empty();
   for (int k = profile.water; k < profile.excavation; ++k) {
     const ProfileLayer& layer = profile.layers[static_cast<std::size_t>(k)];
@@ -190,8 +165,7 @@ void water_forces(const SoilProfile& profile, std::vector<LayerForces>& forces, 
     f.pw2 = -(t * t * profile.gamma_w / 2.0);
     require_finite({f.pw1, f.pw2}, "THE WATER PRESSURE OF LAYER " + layer_no(k),
                    "CANNOT BE COMPUTED (VALUES TOO LARGE).");
-    report.line(
-        Line().x(6).i(k + 1, 2).x(1).f(-f.pw1, 10, 2).x(1).f(f.z1, 6, 2).x(1).f(-f.pw2, 10, 2).x(1).f(f.z2, 6, 2));
+    report.line(kWaterForceRow, k + 1, -f.pw1, f.z1, -f.pw2, f.z2);
   }
 }
 
@@ -281,16 +255,7 @@ RankineCoefficients rankine_coefficients(double phi, double slope) {
 std::string epdist_text(const std::vector<PressurePoint>& points) {
   std::string text = fmt::free_int(static_cast<std::int64_t>(points.size())) + "\n";
   for (const PressurePoint& pt : points) {
-    text += Line()
-                .x(5)
-                .e(pt.depth, 10, 3)
-                .x(4)
-                .e(pt.total, 10, 3)
-                .x(4)
-                .e(pt.earth, 10, 3)
-                .x(4)
-                .e(pt.surcharge, 10, 3)
-                .str();
+    kDistributionPoint.append(text, pt.depth, pt.total, pt.earth, pt.surcharge);
     text += '\n';
   }
   return text;

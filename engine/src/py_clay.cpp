@@ -9,7 +9,16 @@
 
 namespace kestra::py {
 
+using fmt::Format;
 using fmt::Line;
+
+// Headings and value lines of the clay p-y curve branches (depth, diameter,
+// cohesion, average cohesion, average unit weight, E50).
+constexpr Format kSoftClayValues("(8X,F10.2,6X,F10.3,1X,D10.4,1X,D10.4,1X,D12.4)");
+constexpr Format kStiffClayWaterHeading("(9X,'DEPTH BELOW GS',6X,'DIAM',8X,'C',9X,'CAVG',4X,'GAMMA AVG',6X,'E50')");
+constexpr Format kStiffClayWaterValues("(9X,F10.2,5X,F10.3,1X,D10.2,1X,D10.2,1X,D10.2,D12.4)");
+constexpr Format kStiffClayDryHeading("(10X,'DEPTH BELOW GS',5X,'DIAM',8X,'C',7X,'CAVG',4X,'GAMMA AVG',5X,'E50')");
+constexpr Format kStiffClayDryValues("(10X,F10.2,5X,F10.3,D10.2,D10.2,D10.2,D12.4)");
 
 // ---- Formulas ------------------------------------------------------------------
 
@@ -179,18 +188,7 @@ void soft_clay_curves(PyContext& ctx, int layer) {
       br.heading = {"",
                     Line().x(9).a("DEPTH BELOW GS").x(6).a("DIAM").x(8).a("C").x(6).a("GAMMA AVG").x(6).a("E50").str(),
                     Line().x(15).a(L).x(13).a(L).x(5).a(ctx.fl2()).x(2).a(ctx.fl3()).str(),
-                    Line()
-                        .x(8)
-                        .f(d, 10, 2)
-                        .x(6)
-                        .f(b, 10, 3)
-                        .x(1)
-                        .a(fmt::d(c, 10, 4))
-                        .x(1)
-                        .a(fmt::d(gamma_a, 10, 4))
-                        .x(1)
-                        .a(fmt::d(e50, 12, 4))
-                        .str(),
+                    kSoftClayValues(d, b, c, gamma_a, e50),
                     "",
                     Line().x(37).a("Y,").a(L).x(13).a("P,").a(ctx.fl()).str()};
       br.field = PointField::kF20_3;
@@ -248,35 +246,9 @@ void stiff_clay_water_curves(PyContext& ctx, int layer) {
       br.raw = stiff_clay_water_points(pc, as, y50, k * x);
       br.pa = pa;
       br.shown = {d, b, c, ca, gamma_a, e50};
-      br.heading = {"", "",
-                    Line()
-                        .x(9)
-                        .a("DEPTH BELOW GS")
-                        .x(6)
-                        .a("DIAM")
-                        .x(8)
-                        .a("C")
-                        .x(9)
-                        .a("CAVG")
-                        .x(4)
-                        .a("GAMMA AVG")
-                        .x(6)
-                        .a("E50")
-                        .str(),
+      br.heading = {"", "", kStiffClayWaterHeading(),
                     Line().x(15).a(L).x(13).a(L).x(5).a(ctx.fl2()).x(2).a(ctx.fl2()).x(2).a(ctx.fl3()).str(),
-                    Line()
-                        .x(9)
-                        .f(d, 10, 2)
-                        .x(5)
-                        .f(b, 10, 3)
-                        .x(1)
-                        .a(fmt::d(c, 10, 2))
-                        .x(1)
-                        .a(fmt::d(ca, 10, 2))
-                        .x(1)
-                        .a(fmt::d(gamma_a, 10, 2))
-                        .a(fmt::d(e50, 12, 4))
-                        .str()};
+                    kStiffClayWaterValues(d, b, c, ca, gamma_a, e50)};
       br.field = PointField::kF20_3;
       emit_branch(ctx, layer, j, side, br);
     }
@@ -317,31 +289,9 @@ void stiff_clay_dry_curves(PyContext& ctx, int layer) {
       br.shown = {d, b, c, ca, gamma_a, e50};
       br.heading = {"",
                     "",
-                    Line()
-                        .x(10)
-                        .a("DEPTH BELOW GS")
-                        .x(5)
-                        .a("DIAM")
-                        .x(8)
-                        .a("C")
-                        .x(7)
-                        .a("CAVG")
-                        .x(4)
-                        .a("GAMMA AVG")
-                        .x(5)
-                        .a("E50")
-                        .str(),
+                    kStiffClayDryHeading(),
                     Line().x(16).a(L).x(12).a(L).x(5).a(ctx.fl2()).x(1).a(ctx.fl2()).x(1).a(ctx.fl3()).x(1).str(),
-                    Line()
-                        .x(10)
-                        .f(d, 10, 2)
-                        .x(5)
-                        .f(b, 10, 3)
-                        .a(fmt::d(c, 10, 2))
-                        .a(fmt::d(ca, 10, 2))
-                        .a(fmt::d(gamma_a, 10, 2))
-                        .a(fmt::d(e50, 12, 4))
-                        .str(),
+                    kStiffClayDryValues(d, b, c, ca, gamma_a, e50),
                     Line().x(38).a("Y").x(19).a("P").str(),
                     Line().x(38).a(L).x(15).a(ctx.fl()).str()};
       br.field = PointField::kF20_5;

@@ -10,7 +10,14 @@
 
 namespace kestra::py {
 
+using fmt::Format;
 using fmt::Line;
+
+// Heading and value line of a sand p-y curve (depth, diameter, friction
+// angle, average unit weight, factors A and B, ultimate resistances).
+constexpr Format kSandHeading(
+    "(11X,'DEPTH BELOW GS',2X,'DIAM',3X,'PHI',2X,'GAMMA AVG',4X,'A',4X,'B',5X,'PCT',7X,'PCD')");
+constexpr Format kSandValues("(10X,F10.2,4X,F7.2,F7.2,E9.2,2X,F5.2,F5.2,E9.2,E9.2)");
 
 SandAngles sand_angles(double phi, double pi) {
   SandAngles a;
@@ -179,38 +186,9 @@ void sand_curves(PyContext& ctx, int layer) {
       br.shown = {d, b, phi_degrees, gamma_a, fa, fb, u.pst, u.psd};
       br.heading = {"",
                     "",
-                    Line()
-                        .x(11)
-                        .a("DEPTH BELOW GS")
-                        .x(2)
-                        .a("DIAM")
-                        .x(3)
-                        .a("PHI")
-                        .x(2)
-                        .a("GAMMA AVG")
-                        .x(4)
-                        .a("A")
-                        .x(4)
-                        .a("B")
-                        .x(5)
-                        .a("PCT")
-                        .x(7)
-                        .a("PCD")
-                        .str(),
+                    kSandHeading(),
                     Line().x(17).a(L).x(9).a(L).x(9).a(ctx.fl3()).str(),
-                    Line()
-                        .x(10)
-                        .f(d, 10, 2)
-                        .x(4)
-                        .f(b, 7, 2)
-                        .f(phi_degrees, 7, 2)
-                        .e(gamma_a, 9, 2)
-                        .x(2)
-                        .f(fa, 5, 2)
-                        .f(fb, 5, 2)
-                        .e(u.pst, 9, 2)
-                        .e(u.psd, 9, 2)
-                        .str(),
+                    kSandValues(d, b, phi_degrees, gamma_a, fa, fb, u.pst, u.psd),
                     "",
                     "",
                     Line().x(38).a("Y").x(19).a("P").str(),

@@ -8,7 +8,14 @@
 
 namespace kestra::py {
 
+using fmt::Format;
 using fmt::Line;
+
+// Lines of the silt and rock p-y curves.
+constexpr Format kSiltLayerError("(5X,'ERROR -- P-Y LAYER',I3,': A SILT LAYER NEEDS A FRICTION ANGLE ABOVE 0')");
+constexpr Format kSiltHeading("(5X,'DEPTH',6X,'DIAM',6X,'PHI',2X,'GAMMA AVG',8X,'A',9X,'B',5X,'Puc',7X,'Pu\xED')");
+constexpr Format kSiltValues("(F10.2,F10.2,F10.1,E10.3,F10.2,F10.2,E10.3,E10.3)");
+constexpr Format kRockHeading("(17X,A,5X,'DIAM',8X,'C',7X)");
 
 namespace {
 
@@ -87,13 +94,7 @@ void silt_curves(PyContext& ctx, int layer) {
       n.line(Line().x(7).a("              be greater than the internal  ").str());
       n.line(Line().x(7).a("              friction angle of the sand.   ").str());
       n.empty();
-      throw RunAbort{{"", "",
-                      Line()
-                          .x(5)
-                          .a("ERROR -- P-Y LAYER")
-                          .i(layer + 1, 3)
-                          .a(": A SILT LAYER NEEDS A FRICTION ANGLE ABOVE 0")
-                          .str()}};
+      throw RunAbort{{"", "", kSiltLayerError(layer + 1)}};
     }
     const SandAngles a = sand_angles(phi, kPiSilt);
     const double pa = silt_offset(ctx, b, c, a.ka);
@@ -126,35 +127,9 @@ void silt_curves(PyContext& ctx, int layer) {
       // report is a single-byte text.
       br.heading = {"",
                     "",
-                    Line()
-                        .x(5)
-                        .a("DEPTH")
-                        .x(6)
-                        .a("DIAM")
-                        .x(6)
-                        .a("PHI")
-                        .x(2)
-                        .a("GAMMA AVG")
-                        .x(8)
-                        .a("A")
-                        .x(9)
-                        .a("B")
-                        .x(5)
-                        .a("Puc")
-                        .x(7)
-                        .a("Pu\xED")
-                        .str(),
+                    kSiltHeading(),
                     Line().x(7).a(L).x(8).a(L).x(12).a(ctx.fl3()).str(),
-                    Line()
-                        .f(d, 10, 2)
-                        .f(b, 10, 2)
-                        .f(phi_degrees, 10, 1)
-                        .e(gamma_a, 10, 3)
-                        .f(fa, 10, 2)
-                        .f(fb, 10, 2)
-                        .e(puc, 10, 3)
-                        .e(u.ps, 10, 3)
-                        .str(),
+                    kSiltValues(d, b, phi_degrees, gamma_a, fa, fb, puc, u.ps),
                     "",
                     "",
                     Line().x(37).a("Y").x(19).a("P").str(),
@@ -189,15 +164,7 @@ void strong_rock_curves(PyContext& ctx, int layer) {
       br.shown = {d, b, su};
       br.heading = {"",
                     "",
-                    Line()
-                        .x(17)
-                        .a(side == 1 ? "DEPTH-EXCAVATION SIDE" : "DEPTH-BACKFILL SIDE  ")
-                        .x(5)
-                        .a("DIAM")
-                        .x(8)
-                        .a("C")
-                        .x(7)
-                        .str(),
+                    kRockHeading(side == 1 ? "DEPTH-EXCAVATION SIDE" : "DEPTH-BACKFILL SIDE  "),
                     Line().x(30).a(L).x(12).a(L).x(5).a(ctx.fl2()).x(1).str(),
                     Line().x(24).f(d, 10, 2).x(5).f(b, 10, 3).e(su, 10, 1).str(),
                     Line().x(38).a("Y").x(19).a("P").str(),

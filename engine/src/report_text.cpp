@@ -3,6 +3,13 @@
 #include "text_format.h"
 
 namespace kestra {
+namespace {
+
+constexpr fmt::Format kTitleHeading("(6X,A)");
+constexpr fmt::Format kLongTermHeading("(6X,'Long Term :',2X,A)");
+constexpr fmt::Format kStageHeading("(6X,'Stage No :',I2,2X,A)");
+
+}  // namespace
 
 UnitLabels UnitLabels::for_code(int unit_code) {
   if (unit_code == 1) return {" IN", "IN", " LBS", "LBS"};
@@ -26,11 +33,11 @@ void write_heading(TextSink& out, const std::string& title, const std::string& m
                    int stage_count) {
   out.empty();
   if (stage_count >= 2) {
-    out.line(fmt::Line().x(6).a("Stage No :").i(problem_counter, 2).x(2).a(main_title).str());
+    out.line(kStageHeading, problem_counter, main_title);
   } else if (problem_counter <= 1) {
-    out.line(fmt::Line().x(6).a(title).str());
+    out.line(kTitleHeading, title);
   } else {
-    out.line(fmt::Line().x(6).a("Long Term :").x(2).a(main_title).str());
+    out.line(kLongTermHeading, main_title);
   }
 }
 

@@ -2,8 +2,11 @@
 // problem heading, starred section banners.
 #pragma once
 
+#include <concepts>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "problem_data.h"
 #include "text_format.h"
@@ -13,6 +16,22 @@ namespace kestra {
 /// A text file being composed in memory; written out when the run ends.
 class TextSink {
  public:
+  TextSink() { text_.reserve(kInitialCapacity); }
+
+  /// One line laid out by `format` from `args` (see fmt::Format).
+  template <class... Args>
+  void line(const fmt::Format& format, const Args&... args) {
+    format.append(text_, args...);
+    text_.push_back('\n');
+  }
+  /// One line of free-format numbers: integers in 12 columns, reals with 17
+  /// significant digits in 25 (fmt::free_int, fmt::free_real).
+  template <class... Numbers>
+  requires(sizeof...(Numbers) > 0 &&
+           ((std::integral<Numbers> || std::floating_point<Numbers>)&&...)) void free_line(Numbers... values) {
+    (append_free(values), ...);
+    text_.push_back('\n');
+  }
   void line(std::string_view s) {
     text_.append(s);
     text_.push_back('\n');
@@ -22,8 +41,22 @@ class TextSink {
     for (int k = 0; k < n; ++k) text_.push_back('\n');
   }
   const std::string& text() const { return text_; }
+  /// Hands the text over, leaving the sink empty.
+  std::string take() { return std::move(text_); }
 
  private:
+  template <class T>
+  void append_free(T value) {
+    if constexpr (std::integral<T>)
+      fmt::append_free_int(text_, static_cast<std::int64_t>(value));
+    else
+      fmt::append_free_real(text_, static_cast<double>(value));
+  }
+
+  // Enough for the files of a typical wall, so that composing them does not
+  // keep moving the text as it grows.
+  static constexpr std::size_t kInitialCapacity = 64 * 1024;
+
   std::string text_;
 };
 

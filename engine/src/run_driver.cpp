@@ -44,11 +44,18 @@ struct RunContext {
   std::vector<ResultRow> held;  // result rows of the last problem that reached them
 };
 
+// A result row of the plot data: depth, deflection, moment, shear and net
+// reaction, each 1X,E13.4 with the letter kept before a three-digit exponent.
 void write_result_block(TextSink& plot, int count, int unit, const std::vector<ResultRow>& rows) {
-  plot.line(fmt::free_int(count) + fmt::free_int(static_cast<std::int64_t>(rows.size())) + fmt::free_int(unit));
+  plot.free_line(count, rows.size(), unit);
+  std::string line;
+  line.reserve(5 * 14);
   for (const ResultRow& r : rows) {
-    std::string line;
-    for (double v : {r.x, r.deflection, r.moment, r.shear, r.reaction}) line += " " + fmt::e_plot(v, 13, 4);
+    line.clear();
+    for (double v : {r.x, r.deflection, r.moment, r.shear, r.reaction}) {
+      line.push_back(' ');
+      fmt::append_e_plot(line, v, 13, 4);
+    }
     plot.line(line);
   }
 }
@@ -94,7 +101,7 @@ bool report_has_warnings(const std::string& report) {
 
 RunTexts finished(RunContext& ctx, int status) {
   if (status == KESTRA_RUN_ANALYSED && report_has_warnings(ctx.report.text())) status = KESTRA_RUN_WARNINGS;
-  return {ctx.report.text(), ctx.plot.text(), ctx.notes.text(), status};
+  return {ctx.report.take(), ctx.plot.take(), ctx.notes.take(), status};
 }
 
 }  // namespace

@@ -11,19 +11,38 @@
 namespace kestra {
 namespace {
 
-using fmt::Line;
+using fmt::Format;
+
+constexpr Format kPressureUnits("(9X,A,17X,A,'/',A)");    // L3, F4/L2
+constexpr Format kPressurePoint("(6X,E10.3,10X,E10.3)");  // depth, pressure
+
+// The line of a user p-y curve: station(s), chain flag, p- and y-multiplier,
+// point count; in the form of a chain continuation (or of a curve combined with
+// generated ones), of a chain start, or of a curve on its own.
+constexpr Format kUserCurveNext("(9X,I4,I3,5X,2E14.3,10X,I3)");
+constexpr Format kUserCurveStart("(5X,I4,4X,I3,5X,2E14.3,10X,I3)");
+constexpr Format kUserCurveAlone("(5X,I4,I4,I3,5X,2E14.3,8X,I4)");
+constexpr Format kCurvePointHeading("(18X,'    Y    ',12X,'   P    ')");
+constexpr Format kCurvePointUnits("(20X,A,16X,A,'/',A)");  // L3, F4/L2
+constexpr Format kCurvePointUnderline("(18X,'---------',12X,'--------')");
+constexpr Format kCurvePoint("(17X,E10.3,10X,E10.3)");  // y, p
+
+// Plot data: the head of a generated curve section when no user curves act
+// (depth, point count). Its earth pressure points (depth, total, earth,
+// surcharge) are 4(2X,E10.3) with the letter kept before a three-digit exponent.
+constexpr Format kPlotCurveDepth("(1X,F10.2,1X,I5)");
 
 bool in_store(int station, int ninc) { return station >= -2 && station <= ninc + 3; }
 
 void write_pressure_heading(TextSink& report, const UnitLabels& u) {
   report.empty(2);
   report.line("         DEPTH         ACTIVE EARTH PRESSURE");
-  report.line(Line().x(9).a(u.l3).x(17).a(u.f4).a("/").a(u.l2).str());
+  report.line(kPressureUnits, u.l3, u.f4, u.l2);
   report.line("        --------       ------------------------");
 }
 
 void write_pressure_point(TextSink& report, double depth, double pressure) {
-  report.line(Line().x(6).e(depth, 10, 3).x(10).e(pressure, 10, 3).str());
+  report.line(kPressurePoint, depth, pressure);
 }
 
 void read_user_pressure(FreeInput& in, TextSink& report, Problem& problem, const UnitLabels& u) {
@@ -118,45 +137,20 @@ void read_user_curves(FreeInput& in, TextSink& report, Problem& problem, bool co
     report.line("     FROM TO CONTD      P-MULTIPLIER  Y-MULTIPLIER'      POINTS     ");
     report.empty();
     report.empty();
-    Line line;
     if (combined || previous_flag == 1) {
-      line.x(9)
-          .i(curve.station, 4)
-          .i(flag, 3)
-          .x(5)
-          .e(curve.p_multiplier, 14, 3)
-          .e(curve.y_multiplier, 14, 3)
-          .x(10)
-          .i(n_points, 3);
+      report.line(kUserCurveNext, curve.station, flag, curve.p_multiplier, curve.y_multiplier, n_points);
     } else if (flag == 1) {
-      line.x(5)
-          .i(curve.station, 4)
-          .x(4)
-          .i(flag, 3)
-          .x(5)
-          .e(curve.p_multiplier, 14, 3)
-          .e(curve.y_multiplier, 14, 3)
-          .x(10)
-          .i(n_points, 3);
+      report.line(kUserCurveStart, curve.station, flag, curve.p_multiplier, curve.y_multiplier, n_points);
     } else {
-      line.x(5)
-          .i(curve.station, 4)
-          .i(curve.station, 4)
-          .i(flag, 3)
-          .x(5)
-          .e(curve.p_multiplier, 14, 3)
-          .e(curve.y_multiplier, 14, 3)
-          .x(8)
-          .i(n_points, 4);
+      report.line(kUserCurveAlone, curve.station, curve.station, flag, curve.p_multiplier, curve.y_multiplier,
+                  n_points);
     }
-    report.line(line.str());
     report.empty(2);
-    report.line(Line().x(18).a("    Y    ").x(12).a("   P    ").str());
-    report.line(Line().x(20).a(u.l3).x(16).a(u.f4).a("/").a(u.l2).str());
-    report.line(Line().x(18).a("---------").x(12).a("--------").str());
+    report.line(kCurvePointHeading);
+    report.line(kCurvePointUnits, u.l3, u.f4, u.l2);
+    report.line(kCurvePointUnderline);
     for (std::size_t j = 0; j < curve.y.size(); ++j) {
-      report.line(
-          Line().x(17).e(curve.y[j] * curve.y_multiplier, 10, 3).x(10).e(curve.p[j] * curve.p_multiplier, 10, 3).str());
+      report.line(kCurvePoint, curve.y[j] * curve.y_multiplier, curve.p[j] * curve.p_multiplier);
     }
     previous_flag = flag;
     problem.user_curves.push_back(std::move(curve));
@@ -165,20 +159,24 @@ void read_user_curves(FreeInput& in, TextSink& report, Problem& problem, bool co
 
 void write_pressure_section(TextSink& plot, const std::vector<PressurePoint>& points, int ep_code) {
   if (ep_code == 0) {
-    plot.line(fmt::free_int(0));
+    plot.free_line(0);
     return;
   }
-  plot.line(fmt::free_int(static_cast<std::int64_t>(points.size())));
+  plot.free_line(points.size());
+  std::string line;
   for (const PressurePoint& pt : points) {
     const double earth = pt.earth == 0.0 ? 1.0e-7 : pt.earth;
-    std::string line;
-    for (double v : {pt.depth, pt.total, earth, pt.surcharge}) line += "  " + fmt::e_plot(v, 10, 3);
+    line.clear();
+    for (double v : {pt.depth, pt.total, earth, pt.surcharge}) {
+      line.append(2, ' ');
+      fmt::append_e_plot(line, v, 10, 3);
+    }
     plot.line(line);
   }
 }
 
 void write_curve_points(TextSink& plot, const std::vector<double>& y, const std::vector<double>& p) {
-  for (std::size_t j = 0; j < y.size(); ++j) plot.line(fmt::free_real(y[j]) + fmt::free_real(p[j]));
+  for (std::size_t j = 0; j < y.size(); ++j) plot.free_line(y[j], p[j]);
 }
 
 // A user curve for the store (Y and P multiplied, P times h) and its plot
@@ -187,11 +185,11 @@ PyCurve store_user_curve(const UserCurve& uc, int chain, double h, TextSink& plo
   PyCurve curve;
   curve.start_station = curve.end_station = uc.station;
   curve.chain = chain;
-  plot.line(fmt::free_int(uc.station) + fmt::free_int(static_cast<std::int64_t>(uc.y.size())));
+  plot.free_line(uc.station, static_cast<std::int64_t>(uc.y.size()));
   for (std::size_t j = 0; j < uc.y.size(); ++j) {
     const double y = uc.y[j] * uc.y_multiplier;
     const double p = uc.p[j] * uc.p_multiplier;
-    plot.line(fmt::free_real(y) + fmt::free_real(p));
+    plot.free_line(y, p);
     curve.y.push_back(y);
     curve.p.push_back(p * h);
   }
@@ -273,7 +271,7 @@ void read_soildata(const std::string& text, Problem& problem, TextSink& plot) {
   FreeInput in(text);
   const int nc = in.read_int();
   if (nc > kMaxCurves || nc < 0) throw storage_error();
-  plot.line(fmt::free_int(problem.control.unit) + fmt::free_int(nc));
+  plot.free_line(problem.control.unit, nc);
   for (int c = 0; c < nc; ++c) {
     if (c < static_cast<int>(problem.user_curves.size())) {
       const auto head = in.read_ints(2);
@@ -297,9 +295,9 @@ void read_soildata(const std::string& text, Problem& problem, TextSink& plot) {
     curve.start_station = curve.end_station = static_cast<int>(nearest);
     curve.chain = 1;
     if (with_user) {
-      plot.line(fmt::free_int(curve.start_station) + fmt::free_int(33));
+      plot.free_line(curve.start_station, 33);
     } else {
-      plot.line(fmt::Line().x(1).f(depth, 10, 2).x(1).i(33, 5).str());
+      plot.line(kPlotCurveDepth, depth, 33);
     }
     write_curve_points(plot, curve.y, curve.p);
     for (double& v : curve.p) v *= h;
@@ -373,11 +371,11 @@ void take_in_soil(FreeInput& in, TextSink& report, TextSink& notes, TextSink& pl
   if (generated_curves) {
     read_soildata(soildata, problem, plot);
   } else if (user_curves) {
-    plot.line(fmt::free_int(c.unit) + fmt::free_int(c.n_user_curves));
+    plot.free_line(c.unit, c.n_user_curves);
     store_user_curves(problem, plot);
   } else {
     // No curves (and p-y code 1 without user curves): the section of code 0.
-    plot.line(fmt::free_int(c.unit) + fmt::free_int(0));
+    plot.free_line(c.unit, 0);
   }
 }
 

@@ -10,7 +10,11 @@
 namespace kestra {
 namespace {
 
+using fmt::Format;
 using fmt::Line;
+
+constexpr Format kWaterWeightLine("(6X,'UNIT WEIGHT OF WATER                   = ',E10.3,A,'/',A,'**3  ')");
+constexpr Format kLayerRow("(7X,I3,F9.1,F11.1,F6.1,F9.3,5X,A,F10.2)");
 
 bool near(double a, double b) { return std::fabs(a - b) < kDepthTolerance; }
 
@@ -131,15 +135,7 @@ void write_wall_information(TextSink& report, const WallRecord& wall, int unit_c
   length("WIDTH FOR SOIL RESISTANCE, WP          = ", wall.wp);
   length("DEPTH TO THE WATER TABLE AT BACKFILL   = ", wall.zwb);
   length("DEPTH TO THE WATER TABLE AT EXCAVATION = ", wall.zwe);
-  report.line(Line()
-                  .x(6)
-                  .a("UNIT WEIGHT OF WATER                   = ")
-                  .e(water_weight(unit_code), 10, 3)
-                  .a(u.f4)
-                  .a("/")
-                  .a(u.l2)
-                  .a("**")
-                  .a("3  "));
+  report.line(kWaterWeightLine, water_weight(unit_code), u.f4, u.l2);
   report.line(Line().x(6).a("SLOPE OF THE BACKFILL (deg.)           = ").e(wall.slope, 10, 3));
   report.line(Line().x(6).a("MODIFICATION FOR ACTIVE EARTH PRESSURE = ").e(wall.amod, 10, 3));
   report.empty();
@@ -161,16 +157,8 @@ void write_soil_information(TextSink& report, const SoilProfile& profile, int n_
   const int shown = std::min(n_layers, profile.count());
   for (int k = 0; k < shown; ++k) {
     const ProfileLayer& layer = profile.layers[static_cast<std::size_t>(k)];
-    report.line(Line()
-                    .x(7)
-                    .i(k + 1, 3)
-                    .f(layer.thickness, 9, 1)
-                    .f(layer.cohesion, 11, 1)
-                    .f(layer.phi, 6, 1)
-                    .f(layer.unit_weight, 9, 3)
-                    .x(5)
-                    .a(layer.drained ? "T" : "F")
-                    .f(layer.top, 10, 2));
+    report.line(kLayerRow, k + 1, layer.thickness, layer.cohesion, layer.phi, layer.unit_weight,
+                layer.drained ? "T" : "F", layer.top);
   }
 }
 

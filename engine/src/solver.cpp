@@ -17,11 +17,14 @@ constexpr std::int64_t kLastStoreStation = kStationStore - kStationOffset - 1;
 
 // Working arrays of one solution, kept off the stack (they are 8 x 414 doubles).
 struct Work {
-  StationArray s_lin;           // S': springs including the linearized soil springs
-  StationArray q_lin;           // Q': loads including the soil spring intercepts
-  StationArray ra, rb, rc, rd;  // recursion coefficients A, B, C, D
-  StationArray w;               // current deflection
-  StationArray w_update;        // deflection at the last flexural-rigidity update
+  StationArray s_lin;     // S': springs including the linearized soil springs
+  StationArray q_lin;     // Q': loads including the soil spring intercepts
+  StationArray rec_a;     // recursion coefficients: w(s) = A(s) + B(s) w(s+1) + C(s) w(s+2)
+  StationArray rec_b;     //
+  StationArray rec_c;     //
+  StationArray rec_d;     // D(s) = -1 / denominator of the recursion at s
+  StationArray w;         // current deflection
+  StationArray w_update;  // deflection at the last flexural-rigidity update
 };
 
 // Returns why the model cannot be solved, or nullptr when it can.
@@ -143,6 +146,206 @@ bool all_finite(const std::vector<double>& values) {
   return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
+// The increment length and its powers, as every step uses them.
+struct Steps {
+  explicit Steps(double increment) : h(increment), h2(increment * increment), h3(increment * increment * increment) {}
+  double h, h2, h3;
+  double two_h = 2.0 * h;
+};
+
+// The five-diagonal row of station s: a w(s-2) + b w(s-1) + c w(s) + d w(s+1) +
+// e w(s+2) = f. Beyond the wall all data are 0, which leaves both ends free.
+struct BandRow {
+  double a, b, c, d, e, f;
+};
+
+BandRow band_coefficients(const WallModel& model, const Steps& st, const Work& work, int s) {
+  const StationArray& f = model.ei;  // changed by the EI curves between iterations
+  const StationArray& p = model.p;
+  const StationArray& r = model.r;
+  const StationArray& t = model.t;
+  const double h = st.h;
+  BandRow row;
+  row.a = f[s - 1] - (h / 4.0) * (h * p[s - 1] + r[s - 1]);
+  row.b = -2.0 * (f[s - 1] + f[s]);
+  row.c = f[s - 1] + 4.0 * f[s] + f[s + 1] + st.h3 * work.s_lin[s] +
+          (h / 4.0) * ((h * p[s - 1] + r[s - 1]) + (h * p[s + 1] + r[s + 1]));
+  row.d = -2.0 * (f[s] + f[s + 1]);
+  row.e = f[s + 1] - (h / 4.0) * (h * p[s + 1] + r[s + 1]);
+  row.f = st.h3 * work.q_lin[s] - (st.h2 / 2.0) * (t[s - 1] - t[s + 1]);
+  return row;
+}
+
+// Forward recursion over stations -1 ... NINC+1, so that w(s) = A(s) + B(s)
+// w(s+1) + C(s) w(s+2), with the restraint codes replacing the coefficients of
+// their stations. Returns the number of stations whose denominator was 0.
+int forward_recursion(const WallModel& model, const Steps& st, Work& work) {
+  StationArray& ra = work.rec_a;
+  StationArray& rb = work.rec_b;
+  StationArray& rc = work.rec_c;
+  StationArray& rd = work.rec_d;
+  double a_star = 0.0, b_star = 0.0, c_star = 0.0, d_star = 0.0;
+  std::size_t row = 0;  // check_model guarantees the rows last
+  int zero_pivots = 0;
+  for (int s = -1; s <= model.ninc + 1; ++s) {
+    const BandRow c = band_coefficients(model, st, work, s);
+    const double e = c.a * rb[s - 2] + c.b;
+    const double denominator = e * rb[s - 1] + c.a * rc[s - 2] + c.c;
+    if (denominator == 0.0) {
+      rd[s] = 0.0;
+      ++zero_pivots;
+    } else {
+      rd[s] = -1.0 / denominator;
+    }
+    rc[s] = c.e * rd[s];
+    rb[s] = (e * rc[s - 1] + c.d) * rd[s];
+    ra[s] = (e * ra[s - 1] + c.a * ra[s - 2] - c.f) * rd[s];
+
+    switch (model.code_at(s)) {
+      case kDeflection:
+        rc[s] = 0.0;
+        rb[s] = 0.0;
+        ra[s] = model.restraints[row].deflection;
+        ++row;
+        break;
+      case kBeforeSlope:
+        d_star = rd[s];
+        c_star = rc[s];
+        b_star = rb[s];
+        a_star = ra[s];
+        rc[s] = 1.0;
+        rb[s] = 0.0;
+        ra[s] = -st.two_h * model.restraints[row].slope;
+        break;
+      case kDeflectionSlope:
+        rc[s] = 0.0;
+        rb[s] = 0.0;
+        ra[s] = model.restraints[row].deflection;
+        break;
+      case kAfterSlope: {
+        const double g = 1.0 / (1.0 - (b_star * rb[s - 1] + c_star - 1.0) * rd[s] / d_star);
+        rc[s] = g * rc[s];
+        rb[s] = g * (b_star * rc[s - 1] * rd[s] / d_star + rb[s]);
+        ra[s] = g * ((b_star * ra[s - 1] + a_star + st.two_h * model.restraints[row].slope) * rd[s] / d_star + ra[s]);
+        ++row;
+        break;
+      }
+      default:  // free, and any code the restraint records do not produce
+        break;
+    }
+  }
+  return zero_pivots;
+}
+
+struct BackSubstitution {
+  int exceeding = 0;   // stations beyond the maximum allowable deflection
+  int not_closed = 0;  // stations that moved by more than the closure tolerance
+};
+
+// Back substitution from station NINC+1 up to -1, counting the stations of
+// 0 ... NINC that exceed the allowable deflection or have not closed.
+BackSubstitution back_substitution(const WallModel& model, Work& work) {
+  const StationArray& ra = work.rec_a;
+  const StationArray& rb = work.rec_b;
+  const StationArray& rc = work.rec_c;
+  StationArray& w = work.w;
+  const int n = model.ninc;
+  BackSubstitution counts;
+  w[n + 1] = ra[n + 1] + rb[n + 1] * w[n + 2] + rc[n + 1] * w[n + 3];
+  for (int s = n; s >= 0; --s) {
+    const double old = w[s];
+    w[s] = ra[s] + rb[s] * w[s + 1] + rc[s] * w[s + 2];
+    if ((model.max_deflection - std::fabs(w[s])) < 0.0) ++counts.exceeding;
+    if (std::fabs(w[s] - old) - model.tolerance > 0.0) ++counts.not_closed;
+  }
+  w[-1] = ra[-1] + rb[-1] * w[0] + rc[-1] * w[1];
+  return counts;
+}
+
+bool deflections_finite(const WallModel& model, const StationArray& w) {
+  for (int s = -1; s <= model.ninc + 1; ++s)
+    if (!std::isfinite(w[s])) return false;
+  return true;
+}
+
+// Decides after an iteration: stop (true, with the final status in `result`) or
+// go on. With EI curves, a closed iteration goes on while the deflections still
+// move since the last rigidity update, and updates the rigidities.
+bool convergence_step(WallModel& model, const Steps& st, const BackSubstitution& counts, Work& work,
+                      SolveResult& result) {
+  if (counts.exceeding > 0) {
+    result.status = SolveStatus::kExceeded;
+    return true;
+  }
+  if (counts.not_closed > 0) {
+    result.status = SolveStatus::kNotClosed;  // final only if this was the last iteration
+    return false;
+  }
+  if (model.ei_curves.empty()) {
+    result.status = SolveStatus::kConverged;
+    return true;
+  }
+  const StationArray& w = work.w;
+  int moved = 0;
+  for (int s = 0; s <= model.ninc; ++s) {
+    if (std::fabs(w[s] - work.w_update[s]) > model.tolerance) ++moved;
+  }
+  if (moved == 0) {
+    result.status = SolveStatus::kConverged;
+    return true;
+  }
+  for (int s = 0; s <= model.ninc; ++s) work.w_update[s] = w[s];
+  update_flexural_rigidity(model, w, st.h2);
+  // Should this have been the last iteration, the rigidities never settled:
+  // the stations still moving count as not closed, so the report warns
+  // instead of presenting the results as converged.
+  result.status = SolveStatus::kNotClosed;
+  result.not_closed = moved;
+  return false;
+}
+
+// Depth, deflection, slope, moment, shear, net reaction per station and EI of
+// stations 0 ... NINC+1 from the final deflections. One station is
+// extrapolated beyond each end; the moment above the top is taken as 0.
+// Clears the results and reports kNotFinite when any of them overflowed.
+void derive_results(const WallModel& model, const Steps& st, const StationArray& w, SolveResult& result) {
+  const int n = model.ninc;
+  const StationArray& f = model.ei;
+  StationArray wr = w;
+  wr[-2] = 2.0 * wr[-1] - wr[0];
+  wr[n + 2] = 2.0 * wr[n + 1] - wr[n];
+  StationArray m;
+  m[-1] = 0.0;
+  for (int s = 0; s <= n + 2; ++s) m[s] = (wr[s - 1] - 2.0 * wr[s] + wr[s + 1]) * f[s] / st.h2;
+
+  const std::size_t count = static_cast<std::size_t>(n) + 2;
+  result.x.resize(count);
+  result.deflection.resize(count);
+  result.slope.resize(count);
+  result.moment.resize(count);
+  result.shear.resize(count);
+  result.reaction.resize(count);
+  result.ei.resize(count);
+  for (int s = 0; s <= n + 1; ++s) {
+    const std::size_t k = static_cast<std::size_t>(s);
+    result.x[k] = s * st.h;
+    result.deflection[k] = wr[s];
+    result.slope[k] = (wr[s + 1] - wr[s - 1]) / st.two_h;
+    result.moment[k] = m[s];
+    result.shear[k] = (m[s + 1] - m[s - 1]) / st.two_h;
+    result.reaction[k] = (m[s - 1] - 2.0 * m[s] + m[s + 1]) / st.h;
+    result.ei[k] = f[s];
+  }
+  if (!all_finite(result.slope) || !all_finite(result.moment) || !all_finite(result.shear) ||
+      !all_finite(result.reaction) || !all_finite(result.ei)) {
+    result.status = SolveStatus::kNotFinite;
+    for (std::vector<double>* v :
+         {&result.x, &result.deflection, &result.slope, &result.moment, &result.shear, &result.reaction, &result.ei}) {
+      v->clear();
+    }
+  }
+}
+
 }  // namespace
 
 SpringLine linearize_py_curve(const PyCurve& curve, double y) {
@@ -201,29 +404,15 @@ SolveResult solve_wall(WallModel& model) {
     return result;
   }
 
-  const int n = model.ninc;
-  const double h = model.h;
-  const double h2 = h * h;
-  const double h3 = h * h * h;
-  const double two_h = 2.0 * h;
-  const StationArray& f = model.ei;  // read afresh each iteration: EI curves change it
-  const StationArray& p = model.p;
-  const StationArray& r = model.r;
-  const StationArray& t = model.t;
-
-  auto work_owner = std::make_unique<Work>();
-  Work& work = *work_owner;
-  StationArray& wa = work.ra;
-  StationArray& wb = work.rb;
-  StationArray& wc = work.rc;
-  StationArray& wd = work.rd;
-  StationArray& w = work.w;
   // All arrays start at 0; A, B, C stay 0 at stations -3 and -2, and w stays 0
   // at NINC+2 and NINC+3, which the recursion and back substitution rely on.
+  auto work_owner = std::make_unique<Work>();
+  Work& work = *work_owner;
+  const Steps steps{model.h};
 
   for (int iteration = 1; iteration <= kMaxIterations; ++iteration) {
     result.iterations = iteration;
-    for (int s = -1; s <= n + 1; ++s) {
+    for (int s = -1; s <= model.ninc + 1; ++s) {
       work.s_lin[s] = model.s[s];
       work.q_lin[s] = model.q[s];
     }
@@ -232,155 +421,22 @@ SolveResult solve_wall(WallModel& model) {
       result.status = SolveStatus::kStationsNotInOrder;
       return result;
     }
-
-    // Forward recursion, so that w(s) = A(s) + B(s) w(s+1) + C(s) w(s+2).
-    double a_star = 0.0, b_star = 0.0, c_star = 0.0, d_star = 0.0;
-    std::size_t row = 0;  // check_model guarantees the rows last
-    int zero_pivots = 0;
-    for (int s = -1; s <= n + 1; ++s) {
-      const double ca = f[s - 1] - (h / 4.0) * (h * p[s - 1] + r[s - 1]);
-      const double cb = -2.0 * (f[s - 1] + f[s]);
-      const double cc = f[s - 1] + 4.0 * f[s] + f[s + 1] + h3 * work.s_lin[s] +
-                        (h / 4.0) * ((h * p[s - 1] + r[s - 1]) + (h * p[s + 1] + r[s + 1]));
-      const double cd = -2.0 * (f[s] + f[s + 1]);
-      const double ce = f[s + 1] - (h / 4.0) * (h * p[s + 1] + r[s + 1]);
-      const double cf = h3 * work.q_lin[s] - (h2 / 2.0) * (t[s - 1] - t[s + 1]);
-
-      const double e = ca * wb[s - 2] + cb;
-      const double denominator = e * wb[s - 1] + ca * wc[s - 2] + cc;
-      if (denominator == 0.0) {
-        wd[s] = 0.0;
-        ++zero_pivots;
-      } else {
-        wd[s] = -1.0 / denominator;
-      }
-      wc[s] = ce * wd[s];
-      wb[s] = (e * wc[s - 1] + cd) * wd[s];
-      wa[s] = (e * wa[s - 1] + ca * wa[s - 2] - cf) * wd[s];
-
-      switch (model.code_at(s)) {
-        case kDeflection:
-          wc[s] = 0.0;
-          wb[s] = 0.0;
-          wa[s] = model.restraints[row].deflection;
-          ++row;
-          break;
-        case kBeforeSlope:
-          d_star = wd[s];
-          c_star = wc[s];
-          b_star = wb[s];
-          a_star = wa[s];
-          wc[s] = 1.0;
-          wb[s] = 0.0;
-          wa[s] = -two_h * model.restraints[row].slope;
-          break;
-        case kDeflectionSlope:
-          wc[s] = 0.0;
-          wb[s] = 0.0;
-          wa[s] = model.restraints[row].deflection;
-          break;
-        case kAfterSlope: {
-          const double g = 1.0 / (1.0 - (b_star * wb[s - 1] + c_star - 1.0) * wd[s] / d_star);
-          wc[s] = g * wc[s];
-          wb[s] = g * (b_star * wc[s - 1] * wd[s] / d_star + wb[s]);
-          wa[s] = g * ((b_star * wa[s - 1] + a_star + two_h * model.restraints[row].slope) * wd[s] / d_star + wa[s]);
-          ++row;
-          break;
-        }
-        default:  // free, and any code the restraint records do not produce
-          break;
-      }
+    const int zero_pivots = forward_recursion(model, steps, work);
+    const BackSubstitution counts = back_substitution(model, work);
+    if (!deflections_finite(model, work.w)) {
+      result.status = SolveStatus::kNotFinite;
+      return result;
     }
 
-    // Back substitution, counting exceeding and unclosed stations.
-    w[n + 1] = wa[n + 1] + wb[n + 1] * w[n + 2] + wc[n + 1] * w[n + 3];
-    int exceeding = 0;
-    int not_closed = 0;
-    for (int s = n; s >= 0; --s) {
-      const double old = w[s];
-      w[s] = wa[s] + wb[s] * w[s + 1] + wc[s] * w[s + 2];
-      if ((model.max_deflection - std::fabs(w[s])) < 0.0) ++exceeding;
-      if (std::fabs(w[s] - old) - model.tolerance > 0.0) ++not_closed;
-    }
-    w[-1] = wa[-1] + wb[-1] * w[0] + wc[-1] * w[1];
-
-    for (int s = -1; s <= n + 1; ++s) {
-      if (!std::isfinite(w[s])) {
-        result.status = SolveStatus::kNotFinite;
-        return result;
-      }
-    }
-
+    const StationArray& w = work.w;
     result.off_curve = off_curve;
-    result.exceeding = exceeding;
-    result.not_closed = not_closed;
+    result.exceeding = counts.exceeding;
+    result.not_closed = counts.not_closed;
     result.zero_pivots = zero_pivots;
-    result.monitor.push_back(MonitorLine{iteration, off_curve, not_closed, {w[1], w[2], w[3], w[4], w[5]}});
-
-    if (exceeding > 0) {
-      result.status = SolveStatus::kExceeded;
-      break;
-    }
-    if (not_closed > 0) {
-      result.status = SolveStatus::kNotClosed;  // final only if this was the last iteration
-      continue;
-    }
-    if (model.ei_curves.empty()) {
-      result.status = SolveStatus::kConverged;
-      break;
-    }
-    int moved = 0;
-    for (int s = 0; s <= n; ++s) {
-      if (std::fabs(w[s] - work.w_update[s]) > model.tolerance) ++moved;
-    }
-    if (moved == 0) {
-      result.status = SolveStatus::kConverged;
-      break;
-    }
-    for (int s = 0; s <= n; ++s) work.w_update[s] = w[s];
-    update_flexural_rigidity(model, w, h2);
-    // Should this have been the last iteration, the rigidities never settled:
-    // the stations still moving count as not closed, so the report warns
-    // instead of presenting the results as converged.
-    result.status = SolveStatus::kNotClosed;
-    result.not_closed = moved;
+    result.monitor.push_back(MonitorLine{iteration, off_curve, counts.not_closed, {w[1], w[2], w[3], w[4], w[5]}});
+    if (convergence_step(model, steps, counts, work, result)) break;
   }
-
-  // Results. One station is extrapolated beyond each end; the moment above the
-  // top is taken as 0.
-  StationArray wr = w;
-  wr[-2] = 2.0 * wr[-1] - wr[0];
-  wr[n + 2] = 2.0 * wr[n + 1] - wr[n];
-  StationArray m;
-  m[-1] = 0.0;
-  for (int s = 0; s <= n + 2; ++s) m[s] = (wr[s - 1] - 2.0 * wr[s] + wr[s + 1]) * f[s] / h2;
-
-  const std::size_t count = static_cast<std::size_t>(n) + 2;
-  result.x.resize(count);
-  result.deflection.resize(count);
-  result.slope.resize(count);
-  result.moment.resize(count);
-  result.shear.resize(count);
-  result.reaction.resize(count);
-  result.ei.resize(count);
-  for (int s = 0; s <= n + 1; ++s) {
-    const std::size_t k = static_cast<std::size_t>(s);
-    result.x[k] = s * h;
-    result.deflection[k] = wr[s];
-    result.slope[k] = (wr[s + 1] - wr[s - 1]) / two_h;
-    result.moment[k] = m[s];
-    result.shear[k] = (m[s + 1] - m[s - 1]) / two_h;
-    result.reaction[k] = (m[s - 1] - 2.0 * m[s] + m[s + 1]) / h;
-    result.ei[k] = f[s];
-  }
-  if (!all_finite(result.slope) || !all_finite(result.moment) || !all_finite(result.shear) ||
-      !all_finite(result.reaction) || !all_finite(result.ei)) {
-    result.status = SolveStatus::kNotFinite;
-    for (std::vector<double>* v :
-         {&result.x, &result.deflection, &result.slope, &result.moment, &result.shear, &result.reaction, &result.ei}) {
-      v->clear();
-    }
-  }
+  derive_results(model, steps, work.w, result);
   return result;
 }
 

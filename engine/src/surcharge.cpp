@@ -10,7 +10,10 @@
 namespace kestra {
 namespace {
 
+using fmt::Format;
 using fmt::Line;
+
+constexpr Format kSurfacePressureLine("(6X,'UNIFORM SURFACE PRESSURE     =',E10.3,A,'/',A,'**2')");
 
 // The formulas with the depth z and the ratio n = z/H given separately: the
 // slices of the pressure at a depth step n in single-precision units and take
@@ -153,15 +156,7 @@ void write_surcharge_information(TextSink& report, const Problem& problem) {
   report.empty(2);
   write_starred(report, "*              SURCHARGE INFORMATION             *");
   report.empty(2);
-  report.line(Line()
-                  .x(6)
-                  .a("UNIFORM SURFACE PRESSURE     =")
-                  .e(problem.surcharge.surface, 10, 3)
-                  .a(u.f4)
-                  .a("/")
-                  .a(u.l2)
-                  .a("**")
-                  .a("2"));
+  report.line(kSurfacePressureLine, problem.surcharge.surface, u.f4, u.l2);
   WorkingSurcharge set = from_record(problem.surcharge);
   int number = 0;
   for (const SurchargeRow& row : problem.surcharges) {

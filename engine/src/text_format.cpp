@@ -1,140 +1,420 @@
 #include "text_format.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 namespace kestra::fmt {
 namespace {
 
-std::string stars(int w) { return std::string(static_cast<std::size_t>(w > 0 ? w : 0), '*'); }
-
-// Right-aligns `s` in w columns, or stars when it does not fit.
-std::string fit(std::string s, int w) {
-  if (static_cast<int>(s.size()) > w) return stars(w);
-  s.insert(0, static_cast<std::size_t>(w) - s.size(), ' ');
-  return s;
+void append_stars(std::string& out, int w) {
+  if (w > 0) out.append(static_cast<std::size_t>(w), '*');
 }
 
-// Drops the optional zero of "0.xxx" / "-0.xxx" when the text is one too long.
-std::string fit_optional_zero(std::string s, int w) {
-  if (static_cast<int>(s.size()) == w + 1) {
-    if (s.starts_with("0."))
-      s.erase(0, 1);
-    else if (s.starts_with("-0."))
-      s.erase(1, 1);
+// Right-aligns the n characters at p in w columns, or stars when they do not fit.
+void append_fitted(std::string& out, const char* p, std::size_t n, int w) {
+  if (w < 0 || n > static_cast<std::size_t>(w)) {
+    append_stars(out, w);
+    return;
   }
-  return fit(std::move(s), w);
+  out.append(static_cast<std::size_t>(w) - n, ' ');
+  out.append(p, n);
 }
 
-// Decimal digits and exponent of |v| rounded to `digits` significant digits:
-// |v| = 0.DIGITS x 10^exponent. v must be finite and non-zero.
-struct Decimal {
-  std::string digits;
-  int exponent = 0;
-};
-Decimal decimal(double v, int digits) {
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, digits - 1);
-  *res.ptr = '\0';
-  // buf: d.ddde[+-]xx (locale-free)
-  Decimal out;
+// As append_fitted, but the optional zero of "0.xxx" / "-0.xxx" is dropped
+// when the text is one character too long.
+void append_fitted_optional_zero(std::string& out, char* p, std::size_t n, int w) {
+  if (w >= 0 && n == static_cast<std::size_t>(w) + 1) {
+    if (n >= 2 && p[0] == '0' && p[1] == '.') {
+      ++p;
+      --n;
+    } else if (n >= 3 && p[0] == '-' && p[1] == '0' && p[2] == '.') {
+      p[1] = '-';
+      ++p;
+      --n;
+    }
+  }
+  append_fitted(out, p, n, w);
+}
+
+// Significant digits of |v| (finite, non-zero) rounded to n_digits, and the
+// decimal exponent such that |v| = 0.DIGITS x 10^exponent. `digits` must hold
+// n_digits characters. Rounding is to nearest on the exact binary value, ties
+// to even (the rounding of std::to_chars with a precision).
+int exact_significant_digits(double v, int n_digits, char* digits) {
+  char buf[96];
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, n_digits - 1);
+  // buf: d[.ddd]e[+-]xx[x]
   const char* p = buf;
+  char* d = digits;
   for (; p < res.ptr && *p != 'e'; ++p)
-    if (*p != '.') out.digits += *p;
-  out.exponent = (p < res.ptr ? std::atoi(p + 1) : 0) + 1;
-  return out;
+    if (*p != '.') *d++ = *p;
+  int exponent = 0;
+  if (p < res.ptr) {
+    const bool negative = p[1] == '-';
+    for (const char* q = p + 2; q < res.ptr; ++q) exponent = exponent * 10 + (*q - '0');
+    if (negative) exponent = -exponent;
+  }
+  return exponent + 1;
 }
 
-// Fixed notation with `decimals` digits after the point, locale-free; empty
-// when it does not fit the buffer.
-std::string fixed(double v, int decimals) {
-  char buf[400];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  if (res.ec != std::errc()) return {};
-  return std::string(buf, res.ptr);
+// Powers of ten that are exact doubles.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// As exact_significant_digits, for the few digits of the report's fields, by
+// one multiplication or division with an exact power of ten: the product
+// t = |v| x 10^k (below 10^15) is then off by at most half a unit in its last
+// place (1/16 at most), so its nearest integer is that of the exact product
+// unless it lies within 1/8 of a half; those cases, and values whose scale
+// needs an inexact power of ten, are left to exact printing.
+int significant_digits(double v, int n_digits, char* digits) {
+  if (n_digits > 15 || !std::isnormal(v)) return exact_significant_digits(v, n_digits, digits);
+  const double a = std::fabs(v);
+  // floor(log10(2) x the binary exponent): the decimal exponent of the leading
+  // digit or one less; corrected below when the estimate misses.
+  const int binary_exponent = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
+  int e10 = (binary_exponent * 78913) >> 18;
+  const double lower = kExactPowersOfTen[n_digits - 1];
+  const double upper = kExactPowersOfTen[n_digits];
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int k = n_digits - 1 - e10;
+    if (k > 22 || k < -22) break;
+    const double t = k >= 0 ? a * kExactPowersOfTen[k] : a / kExactPowersOfTen[-k];
+    if (t >= upper) {
+      ++e10;
+      continue;
+    }
+    if (t < lower) {
+      --e10;
+      continue;
+    }
+    auto r = static_cast<std::uint64_t>(t);  // t < 10^15: the conversion truncates exactly
+    const double fraction = t - static_cast<double>(r);
+    if (std::fabs(fraction - 0.5) < 0.125) break;
+    if (fraction > 0.5) ++r;
+    if (static_cast<double>(r) >= upper) {  // 9.99... rounded up to 10.0...
+      r /= 10;
+      ++e10;
+    }
+    for (int j = n_digits - 1; j >= 0; --j) {
+      digits[j] = static_cast<char>('0' + r % 10);
+      r /= 10;
+    }
+    return e10 + 1;
+  }
+  return exact_significant_digits(v, n_digits, digits);
 }
+
+// Writes the magnitude with at least `min_digits` digits; returns the end.
+char* put_unsigned(char* p, int value, int min_digits) {
+  char tmp[12];
+  int n = 0;
+  do {
+    tmp[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  while (n < min_digits) tmp[n++] = '0';
+  while (n > 0) *p++ = tmp[--n];
+  return p;
+}
+
+constexpr int kMaxExpDigits = 60;  // significant digits an E or D field may ask for
 
 }  // namespace
 
-std::string x(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
+void append_x(std::string& out, int n) {
+  if (n > 0) out.append(static_cast<std::size_t>(n), ' ');
+}
 
-std::string i(std::int64_t value, int w) { return fit(std::to_string(value), w); }
+void append_i(std::string& out, std::int64_t value, int w) {
+  char buf[24];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  append_fitted(out, buf, static_cast<std::size_t>(res.ptr - buf), w);
+}
 
-std::string f(double value, int w, int d) {
-  if (!std::isfinite(value) || d < 0 || d > 60) return stars(w);
-  std::string s = fixed(value, d);
-  if (s.empty()) return stars(w);
-  if (d == 0) s += '.';
-  return fit_optional_zero(std::move(s), w);
+void append_f(std::string& out, double value, int w, int d) {
+  if (!std::isfinite(value) || d < 0 || d > 60) {
+    append_stars(out, w);
+    return;
+  }
+  char buf[400];  // 309 integer digits, the point, 60 decimals, the sign
+  const auto res = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed, d);
+  if (res.ec != std::errc()) {
+    append_stars(out, w);
+    return;
+  }
+  char* end = res.ptr;
+  if (d == 0) *end++ = '.';
+  append_fitted_optional_zero(out, buf, static_cast<std::size_t>(end - buf), w);
 }
 
 namespace {
-std::string exponent_field(double value, int w, int d, char letter) {
-  if (!std::isfinite(value) || d < 1) return stars(w);
-  std::string mantissa;
+
+// Ew.d (and Dw.d); `keep_letter` keeps the letter before a three-digit
+// exponent, as the plot data file needs.
+void append_exponent_field(std::string& out, double value, int w, int d, char letter, bool keep_letter) {
+  if (!std::isfinite(value) || d < 1 || d > kMaxExpDigits) {
+    append_stars(out, w);
+    return;
+  }
+  char buf[kMaxExpDigits + 16];
+  char* p = buf;
+  if (std::signbit(value)) *p++ = '-';
+  *p++ = '0';
+  *p++ = '.';
   int exponent = 0;
   if (value == 0.0) {
-    mantissa.assign(static_cast<std::size_t>(d), '0');
+    std::memset(p, '0', static_cast<std::size_t>(d));
   } else {
-    const Decimal dec = decimal(value, d);
-    mantissa = dec.digits;
-    exponent = dec.exponent;
+    exponent = significant_digits(value, d, p);
   }
-  std::string s = std::signbit(value) ? "-0." : "0.";
-  s += mantissa;
-  const int magnitude = std::abs(exponent);
-  char buf[16];
+  p += d;
+  const int magnitude = exponent < 0 ? -exponent : exponent;
   if (magnitude <= 99) {
-    std::snprintf(buf, sizeof buf, "%c%c%02d", letter, exponent < 0 ? '-' : '+', magnitude);
+    *p++ = letter;
+    *p++ = exponent < 0 ? '-' : '+';
+    p = put_unsigned(p, magnitude, 2);
   } else if (magnitude <= 999) {
-    std::snprintf(buf, sizeof buf, "%c%03d", exponent < 0 ? '-' : '+', magnitude);
+    // Three exponent digits take the letter's place (the plot data file
+    // keeps it, giving way to the leading zero first).
+    if (keep_letter) *p++ = letter;
+    *p++ = exponent < 0 ? '-' : '+';
+    p = put_unsigned(p, magnitude, 3);
   } else {
-    return stars(w);
+    append_stars(out, w);
+    return;
   }
-  s += buf;
-  return fit_optional_zero(std::move(s), w);
+  append_fitted_optional_zero(out, buf, static_cast<std::size_t>(p - buf), w);
 }
+
 }  // namespace
 
-std::string e(double value, int w, int d) { return exponent_field(value, w, d, 'E'); }
-std::string d(double value, int w, int dec) { return exponent_field(value, w, dec, 'D'); }
+void append_e(std::string& out, double value, int w, int d, char letter) {
+  append_exponent_field(out, value, w, d, letter, false);
+}
+
+void append_e_plot(std::string& out, double value, int w, int d) { append_exponent_field(out, value, w, d, 'E', true); }
+
+void append_free_int(std::string& out, std::int64_t value) { append_i(out, value, 12); }
+
+void append_free_real(std::string& out, double value) {
+  constexpr int kDigits = 17;
+  constexpr int kWidth = 25;
+  if (!std::isfinite(value)) {
+    append_stars(out, kWidth);
+    return;
+  }
+  char buf[64];
+  char* p = buf;
+  if (value == 0.0) {
+    const char* zero = std::signbit(value) ? "-0.0000000000000000" : "0.0000000000000000";
+    const std::size_t n = std::strlen(zero);
+    std::memcpy(p, zero, n);
+    p += n;
+  } else {
+    char digits[kDigits];
+    const int exponent = exact_significant_digits(value, kDigits, digits);
+    const bool rounded_up_to_power =
+        digits[0] == '1' && std::all_of(digits + 1, digits + kDigits, [](char c) { return c == '0'; });
+    if (exponent >= 0 && exponent <= 16 && rounded_up_to_power) {
+      // The value may lie below the power of ten it rounded to, where fixed
+      // notation with `kDigits - exponent` decimals keeps one more digit.
+      p = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, kDigits - exponent).ptr;
+    } else if (exponent >= 0 && exponent <= 16) {
+      // Fixed: `exponent` integer digits, the rest after the point.
+      if (std::signbit(value)) *p++ = '-';
+      if (exponent == 0) *p++ = '0';
+      std::memcpy(p, digits, static_cast<std::size_t>(exponent));
+      p += exponent;
+      *p++ = '.';
+      std::memcpy(p, digits + exponent, static_cast<std::size_t>(kDigits - exponent));
+      p += kDigits - exponent;
+    } else {
+      if (std::signbit(value)) *p++ = '-';
+      *p++ = digits[0];
+      *p++ = '.';
+      std::memcpy(p, digits + 1, kDigits - 1);
+      p += kDigits - 1;
+      const int e10 = exponent - 1;
+      *p++ = 'E';
+      *p++ = e10 < 0 ? '-' : '+';
+      p = put_unsigned(p, e10 < 0 ? -e10 : e10, 3);
+    }
+  }
+  append_fitted(out, buf, static_cast<std::size_t>(p - buf), kWidth);
+}
+
+std::string x(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
+
+std::string i(std::int64_t value, int w) {
+  std::string s;
+  append_i(s, value, w);
+  return s;
+}
+
+std::string f(double value, int w, int d) {
+  std::string s;
+  append_f(s, value, w, d);
+  return s;
+}
+
+std::string e(double value, int w, int d) {
+  std::string s;
+  append_e(s, value, w, d, 'E');
+  return s;
+}
+
+std::string d(double value, int w, int dec) {
+  std::string s;
+  append_e(s, value, w, dec, 'D');
+  return s;
+}
 
 std::string e_plot(double value, int w, int d) {
-  // Composed in a field two wider, where the leading zero always fits, then
-  // given the letter a three-digit exponent lacks and fitted to w.
-  std::string s = exponent_field(value, w + 2, d, 'E');
-  if (s.find('*') != std::string::npos) return stars(w);
-  s.erase(0, s.find_first_not_of(' '));
-  const std::size_t sign = s.find_last_of("+-");
-  if (sign != std::string::npos && sign > 0 && s[sign - 1] != 'E') s.insert(sign, 1, 'E');
-  return fit_optional_zero(std::move(s), w);
+  std::string s;
+  append_e_plot(s, value, w, d);
+  return s;
 }
 
 std::string free_int(std::int64_t value) { return i(value, 12); }
 
 std::string free_real(double value) {
-  constexpr int kDigits = 17;
-  if (!std::isfinite(value)) return stars(25);
   std::string s;
-  if (value == 0.0) {
-    s = std::signbit(value) ? "-0.0000000000000000" : "0.0000000000000000";
+  append_free_real(s, value);
+  return s;
+}
+
+namespace {
+
+// Hands out the values of a Format's argument list one at a time; a list of
+// reals gives its values one by one.
+class ArgCursor {
+ public:
+  ArgCursor(const Arg* args, std::size_t n) : args_(args), n_(n) { skip_empty_lists(); }
+
+  bool done() const { return k_ >= n_; }
+
+  // The current value for a field of `kind`; false when it is of another kind.
+  bool take_int(std::int64_t& v) {
+    const Arg& a = args_[k_];
+    const bool ok = a.kind() == Arg::Kind::kInt;
+    if (ok) v = a.integer();
+    advance();
+    return ok;
+  }
+  bool take_real(double& v) {
+    const Arg& a = args_[k_];
+    bool ok = true;
+    switch (a.kind()) {
+      case Arg::Kind::kReal:
+        v = a.real();
+        break;
+      case Arg::Kind::kInt:
+        v = static_cast<double>(a.integer());
+        break;
+      case Arg::Kind::kReals:
+        v = a.reals()[sub_];
+        break;
+      default:
+        ok = false;
+    }
+    advance();
+    return ok;
+  }
+  bool take_text(std::string_view& v) {
+    const Arg& a = args_[k_];
+    const bool ok = a.kind() == Arg::Kind::kText;
+    if (ok) v = a.text();
+    advance();
+    return ok;
+  }
+
+ private:
+  void advance() {
+    if (args_[k_].kind() == Arg::Kind::kReals && ++sub_ < args_[k_].reals().size()) return;
+    sub_ = 0;
+    ++k_;
+    skip_empty_lists();
+  }
+  void skip_empty_lists() {
+    while (k_ < n_ && args_[k_].kind() == Arg::Kind::kReals && args_[k_].reals().empty()) ++k_;
+  }
+
+  const Arg* args_;
+  std::size_t n_;
+  std::size_t k_ = 0;
+  std::size_t sub_ = 0;
+};
+
+void append_text_item(std::string& out, const Format::Item& item) {
+  if (!item.doubled) {
+    out.append(item.text);
+    return;
+  }
+  for (std::size_t k = 0; k < item.text.size(); ++k) {
+    out.push_back(item.text[k]);
+    if (item.text[k] == '\'') ++k;  // '' stands for one apostrophe
+  }
+}
+
+void append_a(std::string& out, std::string_view text, int w) {
+  if (w < 0) {
+    out.append(text);
+  } else if (text.size() >= static_cast<std::size_t>(w)) {
+    out.append(text.substr(0, static_cast<std::size_t>(w)));
   } else {
-    const Decimal dec = decimal(value, kDigits);
-    if (dec.exponent >= 0 && dec.exponent <= 16) {
-      // Fixed: exponent integer digits, the rest after the point.
-      s = fixed(value, kDigits - dec.exponent);
-    } else {
-      s = std::signbit(value) ? "-" : "";
-      s += dec.digits.substr(0, 1) + "." + dec.digits.substr(1);
-      char buf[16];
-      const int e10 = dec.exponent - 1;
-      std::snprintf(buf, sizeof buf, "E%c%03d", e10 < 0 ? '-' : '+', std::abs(e10));
-      s += buf;
+    out.append(static_cast<std::size_t>(w) - text.size(), ' ');
+    out.append(text);
+  }
+}
+
+}  // namespace
+
+void Format::write(std::string& out, const Arg* args, std::size_t n_args) const {
+  ArgCursor cursor(args, n_args);
+  for (int k = 0; k < n_items_; ++k) {
+    const Item& item = items_[k];
+    if (item.kind == 'X') {
+      append_x(out, item.w);
+      continue;
+    }
+    if (item.kind == '\'') {
+      append_text_item(out, item);
+      continue;
+    }
+    if (cursor.done()) return;
+    switch (item.kind) {
+      case 'I': {
+        std::int64_t v = 0;
+        if (cursor.take_int(v))
+          append_i(out, v, item.w);
+        else
+          append_stars(out, item.w);
+        break;
+      }
+      case 'A': {
+        std::string_view v;
+        if (cursor.take_text(v))
+          append_a(out, v, item.w);
+        else
+          append_stars(out, item.w < 0 ? 1 : item.w);
+        break;
+      }
+      default: {
+        double v = 0.0;
+        if (!cursor.take_real(v))
+          append_stars(out, item.w);
+        else if (item.kind == 'F')
+          append_f(out, v, item.w, item.d);
+        else
+          append_e(out, v, item.w, item.d, item.kind);
+        break;
+      }
     }
   }
-  return fit(std::move(s), 25);
 }
 
 }  // namespace kestra::fmt

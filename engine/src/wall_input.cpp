@@ -8,7 +8,27 @@
 namespace kestra {
 namespace {
 
-using fmt::Line;
+using fmt::Format;
+
+constexpr Format kControlLine("(6X,A,I2)");
+constexpr Format kIncrementCount("(6X,'NUMBER OF INCREMENTS                               = ',I3)");
+constexpr Format kIncrementLength("(6X,'INCREMENT LENGTH                                   = ',F7.3,A)");
+constexpr Format kFreeHeight("(6X,'FREE HEIGHT OF WALL                                = ',F7.3,A)");
+constexpr Format kMaxDeflection("(6X,'MAXIMUM ALLOWABLE DEFLECTION                       = ',F7.3,A)");
+constexpr Format kClosureTolerance("(6X,'DEFLECTION CLOSURE TOLERANCE                       = ',F7.5,A)");
+
+// Restraint rows: station, case, then by case the deflection and slope.
+constexpr Format kRestraintBoth("(10X,I3,7X,I2,3X,2(5X,E10.3))");
+constexpr Format kRestraintSlope("(10X,I3,7X,I2,11X,'NONE',8X,E10.3)");
+constexpr Format kRestraintDeflection("(10X,I3,7X,I2,8X,E10.3,9X,'NONE')");
+
+// Units of the stiffness and load table: F4-L2**2, F4, F4/L2, L3-F3, L3-F3, F4.
+constexpr Format kStiffnessUnits("(18X,A,'-',A,'**2',4X,A,4X,A,'/',A,3X,A,'-',A,2X,A,'-',A,4X,A)");
+// Rows of the stiffness, load and spring blocks with EI, Q, S, T, R, P: a full
+// range (from, to, flag), a chain start (from, flag), a chain continuation (to, flag).
+constexpr Format kRangeRow("(5X,I4,I4,I3,1X,6E10.3)");
+constexpr Format kChainStartRow("(5X,I4,4X,I3,1X,6E10.3)");
+constexpr Format kChainNextRow("(9X,I4,I3,1X,6E10.3)");
 
 // Stations a record may name: -2 ... NINC+3 (positions 2 ... NINC+7 of the store).
 bool in_store(int station, int ninc) { return station >= -2 && station <= ninc + 3; }
@@ -17,7 +37,7 @@ void check_station(int station, int ninc) {
   if (!in_store(station, ninc)) throw storage_error();
 }
 
-void write_control_line(TextSink& out, const char* text, int value) { out.line(Line().x(6).a(text).i(value, 2).str()); }
+void write_control_line(TextSink& out, const char* text, int value) { out.line(kControlLine, text, value); }
 
 // Interpolation codes are 1 (constant) and 2 (linear to the next row); other
 // small codes have a meaning of their own in the distribution rule. A code
@@ -95,17 +115,13 @@ void distribute_block(TextSink& report, const std::vector<BlockRow>& rows, Stati
     const int kind = 2 * previous_flag + flag + 1;
     previous_flag = flag;
     const auto six = echo_values(row);
-    Line line;
     if (kind == 2) {
-      line.x(5).i(row.from, 4).x(4).i(flag, 3);
+      report.line(kChainStartRow, row.from, flag, six);
     } else if (kind == 3 || kind == 4) {
-      line.x(9).i(row.to, 4).i(flag, 3);
+      report.line(kChainNextRow, row.to, flag, six);
     } else {
-      line.x(5).i(row.from, 4).i(row.to, 4).i(flag, 3);
+      report.line(kRangeRow, row.from, row.to, flag, six);
     }
-    line.x(1);
-    for (double v : six) line.e(v, 10, 3);
-    report.line(line.str());
 
     if (kind == 2) {
       start_station = row.from;
@@ -145,16 +161,13 @@ void read_restraints(FreeInput& in, TextSink& report, Problem& problem) {
     const int station = v[1].integer();
     const double deflection = v[2].real();
     const double slope = v[3].real();
-    Line line;
-    line.x(10).i(station, 3).x(7).i(kase, 2);
     if (kase >= 3) {
-      line.x(3).x(5).e(deflection, 10, 3).x(5).e(slope, 10, 3);
+      report.line(kRestraintBoth, station, kase, deflection, slope);
     } else if (kase == 2) {
-      line.x(11).a("NONE").x(8).e(slope, 10, 3);
+      report.line(kRestraintSlope, station, kase, slope);
     } else {
-      line.x(8).e(deflection, 10, 3).x(9).a("NONE");
+      report.line(kRestraintDeflection, station, kase, deflection);
     }
-    report.line(line.str());
     if (station < previous_station) throw order_error();
     previous_station = station;
     // The codes reach one station to each side.
@@ -193,14 +206,11 @@ void read_wall_records(FreeInput& in, TextSink& report, Problem& problem, Suppor
     inc.tolerance = v[3].real();
     inc.free_height = v[4].real();
   }
-  report.line(Line().x(6).a("NUMBER OF INCREMENTS                               = ").i(inc.ninc, 3).str());
-  report.line(Line().x(6).a("INCREMENT LENGTH                                   = ").f(inc.h, 7, 3).a(u.l3).str());
-  report.line(
-      Line().x(6).a("FREE HEIGHT OF WALL                                = ").f(inc.free_height, 7, 3).a(u.l3).str());
-  report.line(
-      Line().x(6).a("MAXIMUM ALLOWABLE DEFLECTION                       = ").f(inc.max_deflection, 7, 3).a(u.l3).str());
-  report.line(
-      Line().x(6).a("DEFLECTION CLOSURE TOLERANCE                       = ").f(inc.tolerance, 7, 5).a(u.l3).str());
+  report.line(kIncrementCount, inc.ninc);
+  report.line(kIncrementLength, inc.h, u.l3);
+  report.line(kFreeHeight, inc.free_height, u.l3);
+  report.line(kMaxDeflection, inc.max_deflection, u.l3);
+  report.line(kClosureTolerance, inc.tolerance, u.l3);
   if (inc.ninc > kMaxIncrements) throw storage_error();
   if (inc.ninc < 1) throw problem_error("     ERROR -- THE NUMBER OF INCREMENTS MUST BE 1 OR MORE");
   if (!(inc.h > 0.0)) throw problem_error("     ERROR -- THE INCREMENT LENGTH MUST BE GREATER THAN 0");
@@ -222,30 +232,7 @@ void read_wall_records(FreeInput& in, TextSink& report, Problem& problem, Suppor
   report.empty();
   report.line("     FROM TO CONTD     EI         Q        S'        T         R         P");
   report.empty();
-  report.line(Line()
-                  .x(18)
-                  .a(u.f4)
-                  .a("-")
-                  .a(u.l2)
-                  .a("**")
-                  .a("2")
-                  .x(4)
-                  .a(u.f4)
-                  .x(4)
-                  .a(u.f4)
-                  .a("/")
-                  .a(u.l2)
-                  .x(3)
-                  .a(u.l3)
-                  .a("-")
-                  .a(u.f3)
-                  .x(2)
-                  .a(u.l3)
-                  .a("-")
-                  .a(u.f3)
-                  .x(4)
-                  .a(u.f4)
-                  .str());
+  report.line(kStiffnessUnits, u.f4, u.l2, u.f4, u.f4, u.l2, u.l3, u.f3, u.l3, u.f3, u.f4);
 
   // Stiffness records: from, to, code, EI.
   {

@@ -9,7 +9,21 @@
 namespace kestra {
 namespace {
 
-using fmt::Line;
+using fmt::Format;
+
+// Iteration monitor line: iteration, off-curve flag, stations not closed,
+// deflections of stations 1 to 5.
+constexpr Format kMonitorOffCurve("(3X,I4,7X,'YES',6X,I4,2X,5E10.3)");
+constexpr Format kMonitorOnCurve("(3X,I4,7X,'NO',7X,I4,2X,5E10.3)");
+
+constexpr Format kResultsHeading("(5X,'RESULTS -- ITERATION',I3)");
+constexpr Format kExceededWarning("(5X,'***** MAX ALLOWABLE DEFLECTION EXCEEDED AT ***',I4,'  *** STATIONS *****')");
+constexpr Format kZeroPivotWarning(
+    "(5X,'***** NO STIFFNESS OR SUPPORT AT',I4,'  STATIONS -- CHECK EI, SPRINGS AND RESTRAINTS *****')");
+// Units of the results table: L3, L3, F3-L2, F4, F4, F3-L2**2.
+constexpr Format kResultUnits("(12X,A,9X,A,20X,A,'-',A,7X,A,7X,A,7X,A,'-',A,'**2')");
+// Station, depth, deflection, slope, moment, shear, net reaction per station, EI.
+constexpr Format kResultRow("(2X,I4,2X,E10.3,6E12.3)");
 
 bool finite_line(const MonitorLine& m) {
   for (double v : m.w)
@@ -18,15 +32,7 @@ bool finite_line(const MonitorLine& m) {
 }
 
 void write_monitor_line(TextSink& notes, const MonitorLine& m) {
-  Line line;
-  line.x(3).i(m.iteration, 4);
-  if (m.off_curve)
-    line.x(7).a("YES").x(6);
-  else
-    line.x(7).a("NO").x(7);
-  line.i(m.not_closed, 4).x(2);
-  for (double v : m.w) line.e(v, 10, 3);
-  notes.line(line.str());
+  notes.line(m.off_curve ? kMonitorOffCurve : kMonitorOnCurve, m.iteration, m.not_closed, m.w);
 }
 
 }  // namespace
@@ -55,7 +61,7 @@ std::vector<ResultRow> solve_and_report(WallModel& wall, int unit_code, TextSink
 
   const UnitLabels u = UnitLabels::for_code(unit_code);
   report.empty(2);
-  report.line(Line().a("     RESULTS -- ITERATION").i(r.iterations, 3).str());
+  report.line(kResultsHeading, r.iterations);
   report.line("     --------------------");
   if (r.off_curve) {
     report.empty();
@@ -63,11 +69,7 @@ std::vector<ResultRow> solve_and_report(WallModel& wall, int unit_code, TextSink
   }
   if (r.exceeding > 0) {
     report.empty();
-    report.line(Line()
-                    .a("     ***** MAX ALLOWABLE DEFLECTION EXCEEDED AT ***")
-                    .i(r.exceeding, 4)
-                    .a("  *** STATIONS *****")
-                    .str());
+    report.line(kExceededWarning, r.exceeding);
   }
   if (r.not_closed > 0) {
     report.empty();
@@ -78,52 +80,19 @@ std::vector<ResultRow> solve_and_report(WallModel& wall, int unit_code, TextSink
     // follow from the restraints alone, and a wall without support reads as
     // resting at zero. Say so rather than let that pass for a result.
     report.empty();
-    report.line(Line()
-                    .a("     ***** NO STIFFNESS OR SUPPORT AT")
-                    .i(r.zero_pivots, 4)
-                    .a("  STATIONS -- CHECK EI, SPRINGS AND RESTRAINTS *****")
-                    .str());
+    report.line(kZeroPivotWarning, r.zero_pivots);
   }
   report.empty();
   report.line("   STA I      X         DEFL.       SLOPE'      MOMENT      SHEAR    NET REACT/STA    EI ");
-  report.line(Line()
-                  .x(12)
-                  .a(u.l3)
-                  .x(9)
-                  .a(u.l3)
-                  .x(20)
-                  .a(u.f3)
-                  .a("-")
-                  .a(u.l2)
-                  .x(7)
-                  .a(u.f4)
-                  .x(7)
-                  .a(u.f4)
-                  .x(7)
-                  .a(u.f3)
-                  .a("-")
-                  .a(u.l2)
-                  .a("**")
-                  .a("2")
-                  .str());
+  report.line(kResultUnits, u.l3, u.l3, u.f3, u.l2, u.f4, u.f4, u.f3, u.l2);
   report.line("   ------    ----        ----       -----'      ------      ------    ---------    ----------");
   for (int s = 0; s <= wall.ninc; ++s) {
     const auto k = static_cast<std::size_t>(s);
-    report.line(Line()
-                    .x(2)
-                    .i(s, 4)
-                    .x(2)
-                    .e(r.x[k], 10, 3)
-                    .e(r.deflection[k], 12, 3)
-                    .e(r.slope[k], 12, 3)
-                    .e(r.moment[k], 12, 3)
-                    .e(r.shear[k], 12, 3)
-                    .e(r.reaction[k], 12, 3)
-                    .e(r.ei[k], 12, 3)
-                    .str());
+    report.line(kResultRow, s, r.x[k], r.deflection[k], r.slope[k], r.moment[k], r.shear[k], r.reaction[k], r.ei[k]);
   }
 
   std::vector<ResultRow> rows;
+  rows.reserve(r.x.size());
   for (std::size_t k = 0; k < r.x.size(); ++k) {
     rows.push_back({r.x[k], r.deflection[k], r.moment[k], r.shear[k], r.reaction[k]});
   }

@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace kestra::fmt {
 namespace {
@@ -60,6 +63,14 @@ TEST(FieldFormat, MatchesFortranEditDescriptors) {
       {'E', 9, 3, -12.5, "-.125E+02"},
       {'E', 8, 3, -12.5, "********"},
       {'E', 10, 3, 9.9996, " 0.100E+02"},  // rounding carries into the exponent
+      // Decimal ties that are not ties in binary round by the exact value, not
+      // by the shortest text of the double ("0.1235" is 0.12349999...).
+      {'E', 10, 3, 0.1235, " 0.123E+00"},
+      {'E', 10, 3, 0.1245, " 0.124E+00"},
+      {'E', 10, 3, 0.9995, " 0.100E+01"},
+      {'E', 12, 3, -1.0005, "  -0.100E+01"},
+      {'E', 10, 3, 0.3125, " 0.312E+00"},    // exact tie: to even
+      {'E', 10, 3, 2.5e-310, " 0.250-309"},  // subnormal
       {'E', 10, 3, 1.0e-99, " 0.100E-98"},
       {'E', 10, 3, 1.0e-120, " 0.100-119"},  // three-digit exponent drops the letter
       {'E', 10, 3, 1.0e300, " 0.100+301"},
@@ -81,6 +92,41 @@ TEST(FieldFormat, BlanksAndLines) {
   EXPECT_EQ(x(-2), "");
   const std::string line = Line().x(6).a("NUMBER OF INCREMENTS").i(40, 3).f(1.0, 7, 3).a(" IN").str();
   EXPECT_EQ(line, "      NUMBER OF INCREMENTS 40  1.000 IN");
+}
+
+// Lines laid out by a format: the same field rules as above, taken from the
+// notation the report's lines are stated in.
+TEST(LineFormat, WritesFieldsAsDescribed) {
+  constexpr Format row("(2X,I4,2X,E10.3,6E12.3)");
+  const double six[] = {1.5, -2.5e-3, 0.0, 1.0e120, 9.9996, -0.0};
+  EXPECT_EQ(row(7, 12.5, six),
+            "     7   0.125E+02   0.150E+01  -0.250E-02   0.000E+00   0.100+121   0.100E+02  -0.000E+00");
+  EXPECT_EQ(row(7, 12.5, 1.5, -2.5e-3, 0.0, 1.0e120, 9.9996, -0.0), row(7, 12.5, six))
+      << "a list of reals fills as many fields as single values";
+
+  EXPECT_EQ(Format("(6X,'Stage No :',I2,2X,A)")(3, "Wall"), "      Stage No : 3  Wall");
+  EXPECT_EQ(Format("(3X,2(5X,E10.3))")(12.5, -1.0), "         0.125E+02     -0.100E+01");
+  EXPECT_EQ(Format("( 1X , F10.2 , 1X , I5 )")(12.345, 33), "      12.35    33");
+  EXPECT_EQ(Format("(5X,'SLOPE''',1X,I1)")(4), "     SLOPE' 4");
+  EXPECT_EQ(Format("(A4,'|',A2,'|',A)")("ab", "abc", "abc"), "  ab|ab|abc");
+  EXPECT_EQ(Format("(f7.3,e10.3)")(12.5, 12.5), " 12.500 0.125E+02");
+  EXPECT_EQ(Format("(D10.3)")(12.5), " 0.125D+02");
+}
+
+TEST(LineFormat, ValuesOfTheWrongKindOrMissing) {
+  constexpr Format f("(1X,I3,'|',E10.3,'|',A2,'|',I3)");
+  EXPECT_EQ(f(1.5, "text", 4, 2), " ***|**********|**|  2") << "a wrong kind fills its field with '*'";
+  EXPECT_EQ(f(5, 2), "   5| 0.200E+01|") << "an integer is taken as a real; the line ends where the values do";
+  EXPECT_EQ(f(), " ");
+  const std::vector<double> none;
+  EXPECT_EQ(f(1, none, 2.0), "   1| 0.200E+01|") << "an empty list gives no value";
+}
+
+TEST(LineFormat, RejectsMalformedFormats) {
+  for (const char* bad : {"", "I4", "(I4", "(I4,)", "(I4 E10.3)", "(E10)", "(E10.)", "(Q4)", "(I0)", "(0X)", "('open)",
+                          "(I4))", "(2'text')", "(99999X)", "(50I2)", "(((((((I2)))))))"}) {
+    EXPECT_THROW(Format{bad}, std::invalid_argument) << bad;
+  }
 }
 
 TEST(FieldFormat, PlotDataExponentsKeepTheirLetter) {
