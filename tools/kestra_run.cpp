@@ -359,14 +359,14 @@ Outcome analyse(const fs::path& library_path, const std::string& project, const 
     err += "kestra-run: " + plot + ": " + plot_error + "\n";
   } else if (!csv_dir.empty()) {
     const std::string name = fs::path(project).stem().string();
-    const std::string failure = kestra::WritePlotCsvFiles(csv_dir, name, graphs, info);
-    if (failure.empty()) {
+    const kestra::TResult written = kestra::WritePlotCsvFiles(csv_dir, name, graphs, info);
+    if (written) {
       const fs::path base = fs::path(csv_dir) / name;
       s << "  written: " << base.string() << "-results.csv, " << base.string() << "-pressure.csv, " << base.string()
         << "-py.csv\n";
     } else {
       o.status = 2;
-      err += "kestra-run: " + failure + "\n";
+      err += "kestra-run: " + written.message + "\n";
     }
   }
   o.out = s.str();

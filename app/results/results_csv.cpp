@@ -125,8 +125,8 @@ void WritePYCsv(std::ostream& out, const TGraphSet& graphs, const TPlotReadInfo&
   }
 }
 
-std::string WritePlotCsvFiles(const std::filesystem::path& dir, const std::string& name, const TGraphSet& graphs,
-                              const TPlotReadInfo& info) {
+TResult WritePlotCsvFiles(const std::filesystem::path& dir, const std::string& name, const TGraphSet& graphs,
+                          const TPlotReadInfo& info) {
   namespace fs = std::filesystem;
   using Writer = void (*)(std::ostream&, const TGraphSet&, const TPlotReadInfo&);
   const std::pair<const char*, Writer> tables[] = {
@@ -138,9 +138,9 @@ std::string WritePlotCsvFiles(const std::filesystem::path& dir, const std::strin
     const fs::path target = dir / (name + suffix);
     std::ostringstream text;
     write(text, graphs, info);
-    if (const TResult r = ReplaceFile(target.string(), text.str()); !r) return r.message;
+    if (TResult r = ReplaceFile(target.string(), text.str()); !r) return r;
   }
-  return {};
+  return TResult::Ok();
 }
 
 }  // namespace kestra

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/result.h"
 #include "results/graph_set.h"
 #include "results/plot_reader.h"
 
@@ -56,10 +57,10 @@ void WritePressureCsv(std::ostream& out, const TGraphSet& graphs, const TPlotRea
 void WritePYCsv(std::ostream& out, const TGraphSet& graphs, const TPlotReadInfo& info);
 
 /// Writes `dir`/`name`-results.csv, -pressure.csv and -py.csv, each through
-/// ReplaceFile, so a failed write leaves an earlier file whole. Returns an empty
-/// string on success, otherwise a message naming the file and the reason
-/// (files written before the failure stay).
-std::string WritePlotCsvFiles(const std::filesystem::path& dir, const std::string& name, const TGraphSet& graphs,
-                              const TPlotReadInfo& info);
+/// ReplaceFile, so a failed write leaves an earlier file whole. On failure the
+/// result's message names the file and the reason (files written before the
+/// failure stay).
+TResult WritePlotCsvFiles(const std::filesystem::path& dir, const std::string& name, const TGraphSet& graphs,
+                          const TPlotReadInfo& info);
 
 }  // namespace kestra

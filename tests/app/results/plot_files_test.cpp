@@ -239,7 +239,7 @@ TEST(ResultsCsvFiles, WritesTheThreeTablesAndNamesAFolderItCannotWriteTo) {
   const fs::path dir = fs::temp_directory_path() / ("kestra-csv-test-" + std::to_string(std::random_device{}()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  ASSERT_EQ(WritePlotCsvFiles(dir, "anchored", graphs, info), "");
+  ASSERT_TRUE(WritePlotCsvFiles(dir, "anchored", graphs, info).ok);
 
   using Writer = void (*)(std::ostream&, const TGraphSet&, const TPlotReadInfo&);
   const std::pair<const char*, Writer> tables[] = {{"anchored-results.csv", &WriteResultsCsv},
@@ -260,7 +260,9 @@ TEST(ResultsCsvFiles, WritesTheThreeTablesAndNamesAFolderItCannotWriteTo) {
             "soil resistance (kN/m)");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);  // no temporaries left
 
-  const std::string message = WritePlotCsvFiles(dir / "missing", "anchored", graphs, info);
+  const TResult failed = WritePlotCsvFiles(dir / "missing", "anchored", graphs, info);
+  EXPECT_FALSE(failed.ok);
+  const std::string& message = failed.message;
   EXPECT_NE(message.find("anchored-results.csv"), std::string::npos) << message;
   fs::remove_all(dir);
 }
