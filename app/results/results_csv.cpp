@@ -10,6 +10,7 @@
 
 #include "base/replace_file.h"
 #include "base/units.h"
+#include "platform_files.h"
 
 namespace kestra {
 
@@ -135,10 +136,10 @@ std::string WritePlotCsvFiles(const std::filesystem::path& dir, const std::strin
       {"-py.csv", &WritePYCsv},
   };
   for (const auto& [suffix, write] : tables) {
-    const fs::path target = dir / (name + suffix);
+    const fs::path target = dir / platform::path_from_native(name + suffix);
     std::ostringstream text;
     write(text, graphs, info);
-    if (const TResult r = ReplaceFile(target.string(), text.str()); !r) return r.message;
+    if (const TResult r = ReplaceFile(platform::native_from_path(target), text.str()); !r) return r.message;
   }
   return {};
 }
