@@ -7,6 +7,8 @@
 #     CR LF line ends, every line), also when run again over the files of the
 #     first run, with projects named by a backslash path, a drive letter path
 #     and a name outside ASCII;
+#   - the engine's entry reads a file list in code page 1252 naming files
+#     outside ASCII (tests/windows/file_list_run.cpp calls it);
 #   - kestra-convert.exe writes the same project files as on Linux;
 #   - the tools' command-line tests (CTest) pass under Wine, all of those the
 #     Linux build registers.
@@ -100,23 +102,27 @@ same_numbers() {
     END { if (last != n) exit 1 }' "$1" "$2"
 }
 
+# A run file of Linux ($2) and of Windows ($3): every line of the Windows one
+# ends in CR LF, none of the Linux one does, and the texts agree otherwise.
+same_run_file() {
+  local w=$3 l=$2
+  [ -f "$w" ] || fail "$1: no $w"
+  if grep -qE $'(^|[^\r])$' "$w" || { [ -s "$w" ] && [ "$(tail -c 1 "$w" | od -An -c | tr -d ' ')" != '\n' ]; }; then
+    fail "$1: $w has a line without CR LF"
+  fi
+  if grep -q $'\r' "$l"; then fail "$1: $l has CR on Linux"; fi
+  cmp -s "$l" <(tr -d '\r' <"$w") || {
+    diff <(cat "$l") <(tr -d '\r' <"$w") | head -20
+    fail "$1: $(basename "$w") differs between Linux and Windows"
+  }
+}
+
 compare_runs() {
-  local p stem ext l w
+  local p stem ext
   for p in "${projects[@]}"; do
     stem=${p%.kt4d}
     for ext in kt4o kt4p kt4r; do
-      l="$work/linux/$stem.$ext"
-      w="$work/windows/$stem.$ext"
-      [ -f "$w" ] || fail "$1: kestra-run.exe wrote no $stem.$ext"
-      # Every line of a Windows run file ends in CR LF; none of a Linux one.
-      if grep -qE $'(^|[^\r])$' "$w" || { [ -s "$w" ] && [ "$(tail -c 1 "$w" | od -An -c | tr -d ' ')" != '\n' ]; }; then
-        fail "$1: $stem.$ext has a line without CR LF on Windows"
-      fi
-      if grep -q $'\r' "$l"; then fail "$1: $stem.$ext has CR on Linux"; fi
-      cmp -s "$l" <(tr -d '\r' <"$w") || {
-        diff <(cat "$l") <(tr -d '\r' <"$w") | head -20
-        fail "$1: $stem.$ext differs between Linux and Windows"
-      }
+      same_run_file "$1" "$work/linux/$stem.$ext" "$work/windows/$stem.$ext"
     done
     for ext in results pressure py; do
       same_numbers "$work/linux/csv/$stem-$ext.csv" "$work/windows/csv/$stem-$ext.csv" ||
@@ -137,6 +143,22 @@ for pass in "first run" "second run over the first"; do
   compare_runs "$pass"
   echo "windows: $pass: ${#projects[@]} projects analysed alike"
 done
+
+# The engine's own file list, read by _IKESTRA as the desktop program has it
+# read: NAMES.dat in the current directory, its names in the ANSI code page
+# (1252 under Wine here), this one with characters outside ASCII (the euro
+# sign is where code page 1252 and Latin-1 part).
+x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -static -Iengine/include tests/windows/file_list_run.cpp \
+  -o "$work/file_list_run.exe"
+mkdir -p "$work/list"
+listed="Wand ü€"
+cp "examples/$first" "$work/list/$listed.kt4d"
+printf '%s\r\n' "$listed.kt4d" "$listed.kt4o" "$listed.kt4p" "$listed.kt4r" | iconv -f UTF-8 -t CP1252 >"$work/list/NAMES.dat"
+(cd "$work/list" && wine "$work/file_list_run.exe" "${win//\//\\}") || fail "_IKESTRA fails on a file list"
+for ext in kt4o kt4p kt4r; do
+  same_run_file "file list" "$work/linux/${first%.kt4d}.$ext" "$work/list/$listed.$ext"
+done
+echo "windows: a file list in code page 1252 analysed alike"
 
 # The converter: project files are written with CR LF on every system, so
 # they must agree byte for byte.
