@@ -22,6 +22,7 @@
 #endif
 
 #include "kestra/engine.h"
+#include "platform_files.h"
 #include "results/graph_set.h"
 #include "results/plot_reader.h"
 #include "results/results_csv.h"
@@ -30,6 +31,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kestra::platform::native_from_path;
+using kestra::platform::path_from_native;
 
 constexpr const char* kUsage =
     "usage: kestra-run [-j N] [--csv DIR] PROJECT.kt4d [MORE.kt4d ...]\n"
@@ -64,8 +67,8 @@ constexpr const char* kLibraryFile = "Kestra2013_DLL.so";
 
 fs::path program_folder(const char* argv0) {
 #if defined(_WIN32)
-  char buf[MAX_PATH];
-  const DWORD n = GetModuleFileNameA(nullptr, buf, MAX_PATH);
+  wchar_t buf[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH);
   if (n > 0 && n < MAX_PATH) return fs::path(buf).parent_path();
 #elif defined(__APPLE__)
   char buf[4096];
@@ -76,15 +79,18 @@ fs::path program_folder(const char* argv0) {
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) return self.parent_path();
 #endif
-  return fs::absolute(argv0).parent_path();
+  return fs::absolute(path_from_native(argv0)).parent_path();
 }
 
 // The project's name with everything from the last dot of the file name replaced.
 std::string with_extension(const std::string& project, const char* extension) {
-  fs::path p(project);
+  fs::path p = path_from_native(project);
   p.replace_extension(extension);
-  return p.string();
+  return native_from_path(p);
 }
+
+// The file name of a project without its extension: the stem of its CSV files.
+std::string stem_of(const std::string& project) { return native_from_path(path_from_native(project).stem()); }
 
 std::string read_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -221,7 +227,8 @@ std::string one_line(std::string text) {
 }
 
 // The file a path names, for comparing paths.
-std::string identity(const std::string& path) {
+std::string identity(const std::string& name) {
+  const fs::path path = path_from_native(name);
   std::error_code ec;
   fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
   if (ec) p = fs::absolute(path, ec).lexically_normal();
@@ -285,19 +292,20 @@ Outcome analyse(const fs::path& library_path, const std::string& project, const 
   const std::string notes = with_extension(project, ".kt4r");
 
   kestra::TDynamicLibrary library;
-  library.SetLibraryName(library_path.string());
+  const std::string library_name = native_from_path(library_path);
+  library.SetLibraryName(library_name);
   KestraRunFilesFn run = nullptr;
   try {
     library.Open();
     if (library.IsOpen()) run = reinterpret_cast<KestraRunFilesFn>(library.GetProc("KestraRunFiles"));
   } catch (const kestra::EDLLError& e) {
     o.status = 2;
-    o.err = "kestra-run: " + library_path.string() + ": " + e.what() + "\n";
+    o.err = "kestra-run: " + library_name + ": " + e.what() + "\n";
     return o;
   }
   if (!run) {
     o.status = 2;
-    o.err = "kestra-run: " + library_path.string() + ": the engine library cannot be used: " +
+    o.err = "kestra-run: " + library_name + ": the engine library cannot be used: " +
             (library.LastError().empty() ? "no entry KestraRunFiles" : library.LastError()) + "\n";
     return o;
   }
@@ -319,7 +327,7 @@ Outcome analyse(const fs::path& library_path, const std::string& project, const 
   kestra::TPlotReadInfo info;
   std::string plot_error;
   try {
-    kestra::ReadPlotFile(plot, false, kestra::TPlotProject{}, graphs, {}, &info);
+    kestra::ReadPlotFile(path_from_native(plot), false, kestra::TPlotProject{}, graphs, {}, &info);
     if (!info.Loaded) plot_error = one_line(info.Detail);
   } catch (const std::exception& e) {
     info.Loaded = false;
@@ -358,12 +366,13 @@ Outcome analyse(const fs::path& library_path, const std::string& project, const 
     o.status = std::max(o.status, 1);
     err += "kestra-run: " + plot + ": " + plot_error + "\n";
   } else if (!csv_dir.empty()) {
-    const std::string name = fs::path(project).stem().string();
-    const kestra::TResult written = kestra::WritePlotCsvFiles(csv_dir, name, graphs, info);
+    const std::string name = stem_of(project);
+    const kestra::TResult written = kestra::WritePlotCsvFiles(path_from_native(csv_dir), name, graphs, info);
     if (written) {
-      const fs::path base = fs::path(csv_dir) / name;
-      s << "  written: " << base.string() << "-results.csv, " << base.string() << "-pressure.csv, " << base.string()
-        << "-py.csv\n";
+      const std::string base = native_from_path(path_from_native(csv_dir) / path_from_native(name));
+      s << "  written: " << base << "-results.csv, " << base << "-pressure.csv, " << base
+        << "-py.csv
+           ";
     } else {
       o.status = 2;
       err += "kestra-run: " + written.message + "\n";
@@ -425,7 +434,7 @@ int main(int argc, char** argv) {
     // Two projects of the same name would write, and with -j race for, the
     // same CSV files.
     std::vector<std::string> names;
-    for (const std::string& p : projects) names.push_back(fs::path(p).stem().string());
+    for (const std::string& p : projects) names.push_back(stem_of(p));
     std::sort(names.begin(), names.end());
     const auto twin = std::adjacent_find(names.begin(), names.end());
     if (twin != names.end()) {
@@ -433,8 +442,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::error_code ec;
-    fs::create_directories(csv_dir, ec);
-    if (ec || !fs::is_directory(csv_dir)) {
+    fs::create_directories(path_from_native(csv_dir), ec);
+    if (ec || !fs::is_directory(path_from_native(csv_dir))) {
       std::cerr << "kestra-run: " << csv_dir << ": cannot be used as the CSV folder"
                 << (ec ? ": " + ec.message() : std::string()) << "\n";
       return 2;

@@ -2,12 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <system_error>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <unistd.h>
-#endif
+#include "platform_files.h"
 
 namespace kestra {
 namespace {
@@ -29,11 +26,9 @@ int WriteWhole(const std::string& path, std::string_view text) {
   int error = 0;
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) error = errno != 0 ? errno : EIO;
   if (error == 0 && std::fflush(f) != 0) error = errno != 0 ? errno : EIO;
-#if defined(__unix__) || defined(__APPLE__)
   // The rename that follows must not reach the disk before the data does,
   // or a crash could leave an empty file in place of the old one.
-  if (error == 0 && ::fsync(::fileno(f)) != 0) error = errno != 0 ? errno : EIO;
-#endif
+  if (error == 0) error = platform::sync_to_disk(f);
   if (std::fclose(f) != 0 && error == 0) error = errno != 0 ? errno : EIO;
   return error;
 }
@@ -43,17 +38,16 @@ int WriteWhole(const std::string& path, std::string_view text) {
 std::string ScratchFileName(const std::string& path) { return path + ".saving~"; }
 
 TFileResult ReplaceFile(const std::string& path, std::string_view text) {
+  // Every call names the files by the same narrow strings, so that all of
+  // them read the names in the same encoding (on Windows the ANSI code page).
   const std::string scratch = ScratchFileName(path);
-  std::error_code ec;
   if (const int error = WriteWhole(scratch, text); error != 0) {
-    std::filesystem::remove(scratch, ec);
+    std::remove(scratch.c_str());
     return WriteError(path, SystemReason(error));
   }
-  std::filesystem::rename(scratch, path, ec);
-  if (ec) {
-    const std::string reason = ec.message();
-    std::filesystem::remove(scratch, ec);
-    return WriteError(path, reason);
+  if (const std::error_code ec = platform::move_replacing(scratch, path)) {
+    std::remove(scratch.c_str());
+    return WriteError(path, ec.message());
   }
   return TFileResult::Ok();
 }

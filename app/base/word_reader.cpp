@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/number_format.h"
+#include "platform_files.h"
 
 namespace kestra {
 namespace {
@@ -35,7 +36,7 @@ std::vector<std::string> split_words(std::string_view line) {
 }  // namespace
 
 TWordReader::TWordReader(const std::filesystem::path& file_name) {
-  const std::string name = file_name.string();
+  const std::string name = platform::native_from_path(file_name);
   std::error_code ec;
   if (std::filesystem::is_directory(file_name, ec))
     throw TInOutError("Cannot open file \"" + name + "\". " +

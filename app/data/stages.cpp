@@ -6,6 +6,7 @@
 #include "base/word_reader.h"
 #include "data/main_model.h"
 #include "data/program_data.h"
+#include "platform_files.h"
 
 namespace kestra {
 namespace {
@@ -42,7 +43,8 @@ void KeepFirst(TFileResult& first, const TFileResult& r) {
 }  // namespace
 
 std::string StageFilePath(const std::string& file_name, int stage) {
-  return fs::path(file_name).replace_extension(".st" + std::to_string(stage)).string();
+  return platform::native_from_path(
+      platform::path_from_native(file_name).replace_extension(".st" + std::to_string(stage)));
 }
 
 std::string StageStatusText(const TProgramData& project) {

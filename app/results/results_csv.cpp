@@ -10,6 +10,7 @@
 
 #include "base/replace_file.h"
 #include "base/units.h"
+#include "platform_files.h"
 
 namespace kestra {
 
@@ -135,10 +136,10 @@ TResult WritePlotCsvFiles(const std::filesystem::path& dir, const std::string& n
       {"-py.csv", &WritePYCsv},
   };
   for (const auto& [suffix, write] : tables) {
-    const fs::path target = dir / (name + suffix);
+    const fs::path target = dir / platform::path_from_native(name + suffix);
     std::ostringstream text;
     write(text, graphs, info);
-    if (TResult r = ReplaceFile(target.string(), text.str()); !r) return r;
+    if (TResult r = ReplaceFile(platform::native_from_path(target), text.str()); !r) return r;
   }
   return TResult::Ok();
 }

@@ -1,5 +1,7 @@
 #include "run_driver.h"
 
+#include "platform_files.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -156,7 +158,8 @@ std::string reason_of(int error) {
 }
 
 // The file a path names, for comparing two paths.
-fs::path identity(const std::string& path) {
+fs::path identity(const std::string& name) {
+  const fs::path path = platform::path_from_native(name);
   std::error_code ec;
   fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
   if (ec) p = fs::absolute(path, ec).lexically_normal();
@@ -164,8 +167,9 @@ fs::path identity(const std::string& path) {
 }
 
 // Why an output path cannot be used, or "".
-std::string unusable(const std::string& path) {
-  if (path.empty()) return "NO FILE NAME IS GIVEN";
+std::string unusable(const std::string& name) {
+  if (name.empty()) return "NO FILE NAME IS GIVEN";
+  const fs::path path = platform::path_from_native(name);
   std::error_code ec;
   if (fs::is_directory(path, ec)) return "A FOLDER HAS THAT NAME";
   const fs::path folder = fs::absolute(path, ec).parent_path();
@@ -222,9 +226,10 @@ int write_whole(const std::string& path, const std::string& text) {
   int error = 0;
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) error = errno != 0 ? errno : EIO;
   if (error == 0 && std::fflush(f) != 0) error = errno != 0 ? errno : EIO;
-#if !defined(_WIN32)
-  if (error == 0 && ::fsync(::fileno(f)) != 0 && errno != EINVAL) error = errno != 0 ? errno : EIO;
-#endif
+  if (error == 0) {
+    error = platform::sync_to_disk(f);
+    if (error == EINVAL) error = 0;  // a file that cannot be synced (a device)
+  }
   if (std::fclose(f) != 0 && error == 0) error = errno != 0 ? errno : EIO;
   return error;
 }
@@ -236,7 +241,7 @@ bool replace_outputs(const std::vector<OutputFile>& outputs) {
   std::vector<std::string> temporary;
   std::error_code ec;
   auto discard = [&] {
-    for (const std::string& t : temporary) fs::remove(t, ec);
+    for (const std::string& t : temporary) fs::remove(platform::path_from_native(t), ec);
   };
   for (const OutputFile& o : outputs) {
     temporary.push_back(temporary_name(o.path));
@@ -247,7 +252,7 @@ bool replace_outputs(const std::vector<OutputFile>& outputs) {
     }
   }
   for (std::size_t k = 0; k < outputs.size(); ++k) {
-    fs::rename(temporary[k], outputs[k].path, ec);
+    ec = platform::move_replacing(temporary[k], outputs[k].path);
     if (ec) {
       std::cerr << " THE " << outputs[k].role << " CANNOT BE WRITTEN: " << outputs[k].path << " (" << ec.message()
                 << ")\n";
@@ -262,7 +267,7 @@ bool replace_outputs(const std::vector<OutputFile>& outputs) {
 // The text of the input data file; false when it cannot be read.
 bool read_input(const std::string& path, std::string& text) {
   std::error_code ec;
-  if (path.empty() || fs::is_directory(path, ec)) return false;
+  if (path.empty() || fs::is_directory(platform::path_from_native(path), ec)) return false;
   std::ifstream input(path, std::ios::binary);
   if (!input) return false;
   text.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
