@@ -370,9 +370,7 @@ Outcome analyse(const fs::path& library_path, const std::string& project, const 
     const kestra::TResult written = kestra::WritePlotCsvFiles(path_from_native(csv_dir), name, graphs, info);
     if (written) {
       const std::string base = native_from_path(path_from_native(csv_dir) / path_from_native(name));
-      s << "  written: " << base << "-results.csv, " << base << "-pressure.csv, " << base
-        << "-py.csv
-           ";
+      s << "  written: " << base << "-results.csv, " << base << "-pressure.csv, " << base << "-py.csv\n";
     } else {
       o.status = 2;
       err += "kestra-run: " + written.message + "\n";
