@@ -64,38 +64,73 @@ int exact_significant_digits(double v, int n_digits, char* digits) {
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// As exact_significant_digits, for the few digits of the report's fields, by
-// one multiplication or division with an exact power of ten: the product
-// t = |v| x 10^k (below 10^15) is then off by at most half a unit in its last
-// place (1/16 at most), so its nearest integer is that of the exact product
-// unless it lies within 1/8 of a half; those cases, and values whose scale
-// needs an inexact power of ten, are left to exact printing.
+// Powers of ten as integers, up to 10^17.
+constexpr std::int64_t kPowersOfTenInt[] = {1,
+                                            10,
+                                            100,
+                                            1000,
+                                            10000,
+                                            100000,
+                                            1000000,
+                                            10000000,
+                                            100000000,
+                                            1000000000,
+                                            10000000000,
+                                            100000000000,
+                                            1000000000000,
+                                            10000000000000,
+                                            100000000000000,
+                                            1000000000000000,
+                                            10000000000000000,
+                                            100000000000000000};
+
+// As exact_significant_digits, for up to 17 digits, by one multiplication or
+// division with an exact power of ten carried out in two parts: t = |v| x 10^k
+// is hi + lo, where lo is the product's rounding error (exact) or the
+// quotient's remainder divided by the power (to a relative 2^-53). The integer
+// part and the fraction of t are then known to far better than 10^-9, so the
+// digits are those of the exact value unless the fraction lies within 10^-6 of
+// a half; those cases, and values whose scale needs an inexact power of ten,
+// are left to exact printing.
 int significant_digits(double v, int n_digits, char* digits) {
-  if (n_digits > 15 || !std::isnormal(v)) return exact_significant_digits(v, n_digits, digits);
+  if (n_digits > 17 || !std::isnormal(v)) return exact_significant_digits(v, n_digits, digits);
   const double a = std::fabs(v);
   // floor(log10(2) x the binary exponent): the decimal exponent of the leading
   // digit or one less; corrected below when the estimate misses.
   const int binary_exponent = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
   int e10 = (binary_exponent * 78913) >> 18;
-  const double lower = kExactPowersOfTen[n_digits - 1];
-  const double upper = kExactPowersOfTen[n_digits];
+  const std::int64_t lower = kPowersOfTenInt[n_digits - 1];
+  const std::int64_t upper = kPowersOfTenInt[n_digits];
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int k = n_digits - 1 - e10;
     if (k > 22 || k < -22) break;
-    const double t = k >= 0 ? a * kExactPowersOfTen[k] : a / kExactPowersOfTen[-k];
-    if (t >= upper) {
+    double hi = 0.0;
+    double lo = 0.0;
+    if (k >= 0) {
+      const double p = kExactPowersOfTen[k];
+      hi = a * p;
+      lo = std::fma(a, p, -hi);
+    } else {
+      const double p = kExactPowersOfTen[-k];
+      hi = a / p;
+      lo = std::fma(-hi, p, a) / p;
+    }
+    const double whole = std::floor(hi);  // hi < 2^63 here
+    double fraction = (hi - whole) + lo;
+    const double carry = std::floor(fraction);
+    fraction -= carry;
+    std::int64_t r = static_cast<std::int64_t>(whole) + static_cast<std::int64_t>(carry);
+    if (r >= upper) {
       ++e10;
       continue;
     }
-    if (t < lower) {
+    if (r < lower) {
       --e10;
       continue;
     }
-    auto r = static_cast<std::uint64_t>(t);  // t < 10^15: the conversion truncates exactly
-    const double fraction = t - static_cast<double>(r);
-    if (std::fabs(fraction - 0.5) < 0.125) break;
+    if (std::fabs(fraction - 0.5) < 1e-6) break;
     if (fraction > 0.5) ++r;
-    if (static_cast<double>(r) >= upper) {  // 9.99... rounded up to 10.0...
+    if (r >= upper) {  // 9.99... rounded up to 10.0...
       r /= 10;
       ++e10;
     }
@@ -216,7 +251,7 @@ void append_free_real(std::string& out, double value) {
     p += n;
   } else {
     char digits[kDigits];
-    const int exponent = exact_significant_digits(value, kDigits, digits);
+    const int exponent = significant_digits(value, kDigits, digits);
     const bool rounded_up_to_power =
         digits[0] == '1' && std::all_of(digits + 1, digits + kDigits, [](char c) { return c == '0'; });
     if (exponent >= 0 && exponent <= 16 && rounded_up_to_power) {
