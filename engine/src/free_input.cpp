@@ -157,10 +157,10 @@ std::vector<std::int32_t> FreeInput::read_ints(std::size_t count) {
   return out;
 }
 
-std::vector<double> FreeInput::read_reals(std::size_t count) {
-  std::vector<double> out;
-  out.reserve(count);
-  for (const Value& v : read_record(count)) out.push_back(v.real());
+FreeInput::Reals FreeInput::read_reals(std::size_t count) {
+  const Record record = read_record(count);
+  Reals out;
+  for (const Value& v : record) out.values_[out.size_++] = v.real();
   return out;
 }
 

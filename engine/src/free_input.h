@@ -63,10 +63,24 @@ class FreeInput {
   /// the next line. Throws RunAbort when the file ends first.
   Record read_record(std::size_t count);
 
+  /// The reals of one record, held without allocation.
+  class Reals {
+   public:
+    double operator[](std::size_t k) const { return values_[k]; }
+    std::size_t size() const { return size_; }
+    const double* begin() const { return values_.data(); }
+    const double* end() const { return values_.data() + size_; }
+
+   private:
+    friend class FreeInput;
+    std::array<double, kMaxRecordValues> values_{};
+    std::size_t size_ = 0;
+  };
+
   /// Convenience forms of read_record for records of one kind.
   std::int32_t read_int();
   std::vector<std::int32_t> read_ints(std::size_t count);
-  std::vector<double> read_reals(std::size_t count);
+  Reals read_reals(std::size_t count);
 
   /// The 1-based number of the line read last (0 before any read).
   int line_number() const { return next_; }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace kestra::fmt {
 namespace {
@@ -17,6 +18,15 @@ void append_stars(std::string& out, int w) {
 void append_fitted(std::string& out, const char* p, std::size_t n, int w) {
   if (w < 0 || n > static_cast<std::size_t>(w)) {
     append_stars(out, w);
+    return;
+  }
+  constexpr std::size_t kShortField = 64;
+  if (static_cast<std::size_t>(w) <= kShortField) {
+    // The report's fields: laid out whole here, then one append.
+    char field[kShortField];
+    std::memset(field, ' ', kShortField);
+    std::memcpy(field + (static_cast<std::size_t>(w) - n), p, n);
+    out.append(field, static_cast<std::size_t>(w));
     return;
   }
   out.append(static_cast<std::size_t>(w) - n, ' ');
@@ -64,6 +74,18 @@ int exact_significant_digits(double v, int n_digits, char* digits) {
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// Powers of ten from 10^-30 to 10^40, the nearest doubles: for estimating the
+// decimal exponent of a value (a miss is corrected where it matters).
+constexpr int kNearPowersBelow = 30;
+constexpr int kNearPowersAbove = 40;
+constexpr double kNearPowersOfTen[] = {
+    1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16,
+    1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,
+    1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,
+    1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27,  1e28,  1e29,
+    1e30,  1e31,  1e32,  1e33,  1e34,  1e35,  1e36,  1e37,  1e38,  1e39,  1e40};
+static_assert(std::size(kNearPowersOfTen) == kNearPowersBelow + kNearPowersAbove + 1);
+
 // Powers of ten as integers, up to 10^17.
 constexpr std::int64_t kPowersOfTenInt[] = {1,
                                             10,
@@ -99,6 +121,8 @@ int significant_digits(double v, int n_digits, char* digits) {
   // digit or one less; corrected below when the estimate misses.
   const int binary_exponent = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
   int e10 = (binary_exponent * 78913) >> 18;
+  if (e10 >= -kNearPowersBelow && e10 + 1 <= kNearPowersAbove && a >= kNearPowersOfTen[e10 + 1 + kNearPowersBelow])
+    ++e10;
   const std::int64_t lower = kPowersOfTenInt[n_digits - 1];
   const std::int64_t upper = kPowersOfTenInt[n_digits];
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -115,11 +139,13 @@ int significant_digits(double v, int n_digits, char* digits) {
       hi = a / p;
       lo = std::fma(-hi, p, a) / p;
     }
-    const double whole = std::floor(hi);  // hi < 2^63 here
-    double fraction = (hi - whole) + lo;
-    const double carry = std::floor(fraction);
+    // hi is below 2^63 here and positive: truncation is its floor.
+    const auto whole = static_cast<std::int64_t>(hi);
+    double fraction = (hi - static_cast<double>(whole)) + lo;  // within (-9, 10)
+    int carry = static_cast<int>(fraction);
+    if (fraction < carry) --carry;
     fraction -= carry;
-    std::int64_t r = static_cast<std::int64_t>(whole) + static_cast<std::int64_t>(carry);
+    std::int64_t r = whole + carry;
     if (r >= upper) {
       ++e10;
       continue;
@@ -134,9 +160,10 @@ int significant_digits(double v, int n_digits, char* digits) {
       r /= 10;
       ++e10;
     }
+    auto u = static_cast<std::uint64_t>(r);
     for (int j = n_digits - 1; j >= 0; --j) {
-      digits[j] = static_cast<char>('0' + r % 10);
-      r /= 10;
+      digits[j] = static_cast<char>('0' + u % 10);
+      u /= 10;
     }
     return e10 + 1;
   }
