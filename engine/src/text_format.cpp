@@ -74,6 +74,24 @@ int exact_significant_digits(double v, int n_digits, char* digits) {
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the n lowest decimal digits of u, leading zeros included, two at a time.
+[[gnu::always_inline]] inline void put_digits(std::uint64_t u, int n, char* out) {
+  while (n >= 2) {
+    const auto pair = static_cast<std::size_t>(u % 100) * 2;
+    u /= 100;
+    n -= 2;
+    out[n] = kDigitPairs[pair];
+    out[n + 1] = kDigitPairs[pair + 1];
+  }
+  if (n == 1) out[0] = static_cast<char>('0' + u % 10);
+}
+
 // Powers of ten from 10^-30 to 10^40, the nearest doubles: for estimating the
 // decimal exponent of a value (a miss is corrected where it matters).
 constexpr int kNearPowersBelow = 30;
@@ -160,27 +178,10 @@ int significant_digits(double v, int n_digits, char* digits) {
       r /= 10;
       ++e10;
     }
-    auto u = static_cast<std::uint64_t>(r);
-    for (int j = n_digits - 1; j >= 0; --j) {
-      digits[j] = static_cast<char>('0' + u % 10);
-      u /= 10;
-    }
+    put_digits(static_cast<std::uint64_t>(r), n_digits, digits);
     return e10 + 1;
   }
   return exact_significant_digits(v, n_digits, digits);
-}
-
-// Writes the magnitude with at least `min_digits` digits; returns the end.
-char* put_unsigned(char* p, int value, int min_digits) {
-  char tmp[12];
-  int n = 0;
-  do {
-    tmp[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  while (n < min_digits) tmp[n++] = '0';
-  while (n > 0) *p++ = tmp[--n];
-  return p;
 }
 
 constexpr int kMaxExpDigits = 60;  // significant digits an E or D field may ask for
@@ -222,8 +223,13 @@ void append_exponent_field(std::string& out, double value, int w, int d, char le
     append_stars(out, w);
     return;
   }
-  char buf[kMaxExpDigits + 16];
-  char* p = buf;
+  // The text goes after room for the blanks of a field of up to kPad columns,
+  // so that the field is appended in one piece.
+  constexpr std::size_t kPad = 64;
+  char buf[kPad + kMaxExpDigits + 16];
+  std::memset(buf, ' ', kPad);
+  char* const text = buf + kPad;
+  char* p = text;
   if (std::signbit(value)) *p++ = '-';
   *p++ = '0';
   *p++ = '.';
@@ -238,18 +244,36 @@ void append_exponent_field(std::string& out, double value, int w, int d, char le
   if (magnitude <= 99) {
     *p++ = letter;
     *p++ = exponent < 0 ? '-' : '+';
-    p = put_unsigned(p, magnitude, 2);
+    put_digits(static_cast<std::uint64_t>(magnitude), 2, p);
+    p += 2;
   } else if (magnitude <= 999) {
     // Three exponent digits take the letter's place (the plot data file
     // keeps it, giving way to the leading zero first).
     if (keep_letter) *p++ = letter;
     *p++ = exponent < 0 ? '-' : '+';
-    p = put_unsigned(p, magnitude, 3);
+    put_digits(static_cast<std::uint64_t>(magnitude), 3, p);
+    p += 3;
   } else {
     append_stars(out, w);
     return;
   }
-  append_fitted_optional_zero(out, buf, static_cast<std::size_t>(p - buf), w);
+  char* start = text;
+  auto n = static_cast<std::size_t>(p - text);
+  if (w >= 0 && n == static_cast<std::size_t>(w) + 1) {  // the leading zero gives way
+    if (start[0] == '0') {
+      ++start;
+      --n;
+    } else if (start[1] == '0') {
+      start[1] = '-';
+      ++start;
+      --n;
+    }
+  }
+  if (w >= 0 && n <= static_cast<std::size_t>(w) && static_cast<std::size_t>(w) <= kPad) {
+    out.append(start - (static_cast<std::size_t>(w) - n), static_cast<std::size_t>(w));
+    return;
+  }
+  append_fitted(out, start, n, w);
 }
 
 }  // namespace
@@ -303,7 +327,8 @@ void append_free_real(std::string& out, double value) {
       const int e10 = exponent - 1;
       *p++ = 'E';
       *p++ = e10 < 0 ? '-' : '+';
-      p = put_unsigned(p, e10 < 0 ? -e10 : e10, 3);
+      put_digits(static_cast<std::uint64_t>(e10 < 0 ? -e10 : e10), 3, p);  // |e10| <= 324
+      p += 3;
     }
   }
   append_fitted(out, buf, static_cast<std::size_t>(p - buf), kWidth);
