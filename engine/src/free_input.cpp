@@ -1,10 +1,11 @@
 #include "free_input.h"
 
-#include <cctype>
-#include <cerrno>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <stdexcept>
 
 #include "run_errors.h"
 
@@ -12,42 +13,77 @@ namespace kestra {
 namespace {
 
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\f' || c == '\v'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// A real number in Fortran's input forms: optional sign, digits with an optional
-// point, optional exponent introduced by E, D, e or d. Nothing else (no hex, no
-// "inf", no "nan").
-bool parse_real(const std::string& token, double& out) {
-  std::string s = token;
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < s.size()) {
-    // The exponent letter may be left out before a signed exponent ("0.100+301",
-    // as an E field writes three-digit exponents).
-    if (s[i] == '+' || s[i] == '-') {
-      s.insert(i, 1, 'E');
-    } else if (s[i] != 'E' && s[i] != 'e' && s[i] != 'D' && s[i] != 'd') {
-      return false;
-    }
-    s[i] = 'E';
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t exponent_digits = 0;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++exponent_digits;
-    if (exponent_digits == 0 || i != s.size()) return false;
-  }
-  errno = 0;
+// The C library's reading of a normalised number (sign, digits, point, E and
+// exponent), for the rare forms std::from_chars declines: a result below the
+// smallest normal number, which the C library rounds (to 0 in the end) where
+// from_chars reports it out of range.
+bool parse_with_strtod(std::string_view text, double& out) {
+  const std::string s(text);
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
   if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
+}
+
+// A real number in Fortran's input forms: optional sign, digits with an optional
+// point, optional exponent introduced by E, D, e or d, or a signed exponent
+// without its letter ("0.100+301", as an E field writes three-digit
+// exponents). Nothing else (no hex, no "inf", no "nan"). The value is the
+// correctly rounded one, read without regard to the locale.
+bool parse_real(std::string_view token, double& out) {
+  const std::size_t n = token.size();
+  std::size_t i = 0;
+  if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < n && is_digit(token[i])) ++i, ++digits;
+  if (i < n && token[i] == '.') {
+    ++i;
+    while (i < n && is_digit(token[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  const std::size_t mantissa_end = i;
+  std::size_t exponent_start = n;  // first character after the letter, if any
+  if (i < n) {
+    const char c = token[i];
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+      ++i;
+    } else if (c != '+' && c != '-') {
+      return false;
+    }
+    exponent_start = i;
+    if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+    std::size_t exponent_digits = 0;
+    while (i < n && is_digit(token[i])) ++i, ++exponent_digits;
+    if (exponent_digits == 0 || i != n) return false;
+  }
+
+  // from_chars takes no leading '+' and only the letter E: write the token in
+  // that form when it is in another one.
+  const bool plus = token[0] == '+';
+  const bool plain = !plus && (exponent_start == n || (exponent_start == mantissa_end + 1 &&
+                                                       (token[mantissa_end] == 'E' || token[mantissa_end] == 'e')));
+  std::string normal;
+  std::string_view text = token;
+  if (!plain) {
+    normal.reserve(n + 1);
+    normal.append(token.substr(plus ? 1 : 0, mantissa_end - (plus ? 1 : 0)));
+    if (exponent_start != n) {
+      normal += 'E';
+      normal.append(token.substr(exponent_start));
+    }
+    text = normal;
+  }
+  double v = 0.0;
+  const auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+  if (res.ec == std::errc() && res.ptr == text.data() + text.size()) {
+    if (!std::isfinite(v)) return false;
+    out = v;
+    return true;
+  }
+  return parse_with_strtod(text, out);
 }
 
 std::string line_message(const char* what, int line) {
@@ -56,27 +92,25 @@ std::string line_message(const char* what, int line) {
 
 }  // namespace
 
-FreeInput::FreeInput(std::string_view text) {
-  std::string current;
+FreeInput::FreeInput(std::string_view text) : text_(text) {
+  lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  std::size_t begin = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\n' || c == '\r') {
-      lines_.push_back(std::move(current));
-      current.clear();
+      lines_.push_back({begin, i - begin});
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      current += c;
+      begin = i + 1;
     }
   }
-  if (!current.empty()) lines_.push_back(std::move(current));
+  if (begin < text.size()) lines_.push_back({begin, text.size() - begin});
 }
 
 std::string FreeInput::read_line(std::size_t width) {
   if (next_ >= static_cast<int>(lines_.size())) {
     throw run_abort("     ERROR -- INPUT DATA FILE ENDS EARLY AT LINE " + std::to_string(next_ + 1));
   }
-  const std::string& line = lines_[static_cast<std::size_t>(next_++)];
-  return line.substr(0, width);
+  return std::string(line_text(static_cast<std::size_t>(next_++)).substr(0, width));
 }
 
 double FreeInput::Value::real() const {
@@ -95,36 +129,38 @@ std::int32_t FreeInput::Value::integer() const {
   return static_cast<std::int32_t>(v);
 }
 
-std::vector<FreeInput::Value> FreeInput::read_record(std::size_t count) {
-  std::vector<Value> values;
-  values.reserve(count);
-  while (values.size() < count) {
+FreeInput::Record FreeInput::read_record(std::size_t count) {
+  if (count > kMaxRecordValues) throw std::length_error("FreeInput::read_record: too many values for one record");
+  Record record;
+  while (record.size_ < count) {
     if (next_ >= static_cast<int>(lines_.size())) {
       throw run_abort("     ERROR -- INPUT DATA FILE ENDS EARLY AT LINE " + std::to_string(next_ + 1));
     }
-    const std::string& line = lines_[static_cast<std::size_t>(next_++)];
+    const std::string_view line = line_text(static_cast<std::size_t>(next_++));
     std::size_t i = 0;
-    while (i < line.size() && values.size() < count) {
+    while (i < line.size() && record.size_ < count) {
       while (i < line.size() && is_separator(line[i])) ++i;
       const std::size_t start = i;
       while (i < line.size() && !is_separator(line[i])) ++i;
-      if (i > start) values.emplace_back(line.substr(start, i - start), next_);
+      if (i > start) record.values_[record.size_++] = Value(line.substr(start, i - start), next_);
     }
   }
-  return values;
+  return record;
 }
 
 std::int32_t FreeInput::read_int() { return read_record(1)[0].integer(); }
 
 std::vector<std::int32_t> FreeInput::read_ints(std::size_t count) {
   std::vector<std::int32_t> out;
+  out.reserve(count);
   for (const Value& v : read_record(count)) out.push_back(v.integer());
   return out;
 }
 
-std::vector<double> FreeInput::read_reals(std::size_t count) {
-  std::vector<double> out;
-  for (const Value& v : read_record(count)) out.push_back(v.real());
+FreeInput::Reals FreeInput::read_reals(std::size_t count) {
+  const Record record = read_record(count);
+  Reals out;
+  for (const Value& v : record) out.values_[out.size_++] = v.real();
   return out;
 }
 

@@ -189,14 +189,17 @@ bool outputs_usable(const std::string& input, const std::vector<OutputFile>& out
   }
   if (!ok) return false;
   const fs::path in = identity(input);
+  std::vector<fs::path> seen;  // the files of the outputs before k
+  seen.reserve(outputs.size());
   for (std::size_t k = 0; k < outputs.size(); ++k) {
     const fs::path out = identity(outputs[k].path);
     if (!input.empty() && out == in) {
       std::cerr << " THE " << outputs[k].role << " WOULD OVERWRITE THE INPUT DATA FILE: " << outputs[k].path << "\n";
       return false;
     }
+    seen.push_back(out);
     for (std::size_t j = 0; j < k; ++j) {
-      if (identity(outputs[j].path) == out) {
+      if (seen[j] == out) {
         std::cerr << " THE " << outputs[j].role << " AND THE " << outputs[k].role
                   << " ARE THE SAME FILE: " << outputs[k].path << "\n";
         return false;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace kestra::fmt {
 namespace {
@@ -17,6 +18,15 @@ void append_stars(std::string& out, int w) {
 void append_fitted(std::string& out, const char* p, std::size_t n, int w) {
   if (w < 0 || n > static_cast<std::size_t>(w)) {
     append_stars(out, w);
+    return;
+  }
+  constexpr std::size_t kShortField = 64;
+  if (static_cast<std::size_t>(w) <= kShortField) {
+    // The report's fields: laid out whole here, then one append.
+    char field[kShortField];
+    std::memset(field, ' ', kShortField);
+    std::memcpy(field + (static_cast<std::size_t>(w) - n), p, n);
+    out.append(field, static_cast<std::size_t>(w));
     return;
   }
   out.append(static_cast<std::size_t>(w) - n, ' ');
@@ -64,61 +74,114 @@ int exact_significant_digits(double v, int n_digits, char* digits) {
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// As exact_significant_digits, for the few digits of the report's fields, by
-// one multiplication or division with an exact power of ten: the product
-// t = |v| x 10^k (below 10^15) is then off by at most half a unit in its last
-// place (1/16 at most), so its nearest integer is that of the exact product
-// unless it lies within 1/8 of a half; those cases, and values whose scale
-// needs an inexact power of ten, are left to exact printing.
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the n lowest decimal digits of u, leading zeros included, two at a time.
+[[gnu::always_inline]] inline void put_digits(std::uint64_t u, int n, char* out) {
+  while (n >= 2) {
+    const auto pair = static_cast<std::size_t>(u % 100) * 2;
+    u /= 100;
+    n -= 2;
+    out[n] = kDigitPairs[pair];
+    out[n + 1] = kDigitPairs[pair + 1];
+  }
+  if (n == 1) out[0] = static_cast<char>('0' + u % 10);
+}
+
+// Powers of ten from 10^-30 to 10^40, the nearest doubles: for estimating the
+// decimal exponent of a value (a miss is corrected where it matters).
+constexpr int kNearPowersBelow = 30;
+constexpr int kNearPowersAbove = 40;
+constexpr double kNearPowersOfTen[] = {
+    1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16,
+    1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,
+    1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,
+    1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27,  1e28,  1e29,
+    1e30,  1e31,  1e32,  1e33,  1e34,  1e35,  1e36,  1e37,  1e38,  1e39,  1e40};
+static_assert(std::size(kNearPowersOfTen) == kNearPowersBelow + kNearPowersAbove + 1);
+
+// Powers of ten as integers, up to 10^17.
+constexpr std::int64_t kPowersOfTenInt[] = {1,
+                                            10,
+                                            100,
+                                            1000,
+                                            10000,
+                                            100000,
+                                            1000000,
+                                            10000000,
+                                            100000000,
+                                            1000000000,
+                                            10000000000,
+                                            100000000000,
+                                            1000000000000,
+                                            10000000000000,
+                                            100000000000000,
+                                            1000000000000000,
+                                            10000000000000000,
+                                            100000000000000000};
+
+// As exact_significant_digits, for up to 17 digits, by one multiplication or
+// division with an exact power of ten carried out in two parts: t = |v| x 10^k
+// is hi + lo, where lo is the product's rounding error (exact) or the
+// quotient's remainder divided by the power (to a relative 2^-53). The integer
+// part and the fraction of t are then known to far better than 10^-9, so the
+// digits are those of the exact value unless the fraction lies within 10^-6 of
+// a half; those cases, and values whose scale needs an inexact power of ten,
+// are left to exact printing.
 int significant_digits(double v, int n_digits, char* digits) {
-  if (n_digits > 15 || !std::isnormal(v)) return exact_significant_digits(v, n_digits, digits);
+  if (n_digits > 17 || !std::isnormal(v)) return exact_significant_digits(v, n_digits, digits);
   const double a = std::fabs(v);
   // floor(log10(2) x the binary exponent): the decimal exponent of the leading
   // digit or one less; corrected below when the estimate misses.
   const int binary_exponent = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
   int e10 = (binary_exponent * 78913) >> 18;
-  const double lower = kExactPowersOfTen[n_digits - 1];
-  const double upper = kExactPowersOfTen[n_digits];
+  if (e10 >= -kNearPowersBelow && e10 + 1 <= kNearPowersAbove && a >= kNearPowersOfTen[e10 + 1 + kNearPowersBelow])
+    ++e10;
+  const std::int64_t lower = kPowersOfTenInt[n_digits - 1];
+  const std::int64_t upper = kPowersOfTenInt[n_digits];
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int k = n_digits - 1 - e10;
     if (k > 22 || k < -22) break;
-    const double t = k >= 0 ? a * kExactPowersOfTen[k] : a / kExactPowersOfTen[-k];
-    if (t >= upper) {
+    double hi = 0.0;
+    double lo = 0.0;
+    if (k >= 0) {
+      const double p = kExactPowersOfTen[k];
+      hi = a * p;
+      lo = std::fma(a, p, -hi);
+    } else {
+      const double p = kExactPowersOfTen[-k];
+      hi = a / p;
+      lo = std::fma(-hi, p, a) / p;
+    }
+    // hi is below 2^63 here and positive: truncation is its floor.
+    const auto whole = static_cast<std::int64_t>(hi);
+    double fraction = (hi - static_cast<double>(whole)) + lo;  // within (-9, 10)
+    int carry = static_cast<int>(fraction);
+    if (fraction < carry) --carry;
+    fraction -= carry;
+    std::int64_t r = whole + carry;
+    if (r >= upper) {
       ++e10;
       continue;
     }
-    if (t < lower) {
+    if (r < lower) {
       --e10;
       continue;
     }
-    auto r = static_cast<std::uint64_t>(t);  // t < 10^15: the conversion truncates exactly
-    const double fraction = t - static_cast<double>(r);
-    if (std::fabs(fraction - 0.5) < 0.125) break;
+    if (std::fabs(fraction - 0.5) < 1e-6) break;
     if (fraction > 0.5) ++r;
-    if (static_cast<double>(r) >= upper) {  // 9.99... rounded up to 10.0...
+    if (r >= upper) {  // 9.99... rounded up to 10.0...
       r /= 10;
       ++e10;
     }
-    for (int j = n_digits - 1; j >= 0; --j) {
-      digits[j] = static_cast<char>('0' + r % 10);
-      r /= 10;
-    }
+    put_digits(static_cast<std::uint64_t>(r), n_digits, digits);
     return e10 + 1;
   }
   return exact_significant_digits(v, n_digits, digits);
-}
-
-// Writes the magnitude with at least `min_digits` digits; returns the end.
-char* put_unsigned(char* p, int value, int min_digits) {
-  char tmp[12];
-  int n = 0;
-  do {
-    tmp[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  while (n < min_digits) tmp[n++] = '0';
-  while (n > 0) *p++ = tmp[--n];
-  return p;
 }
 
 constexpr int kMaxExpDigits = 60;  // significant digits an E or D field may ask for
@@ -160,8 +223,13 @@ void append_exponent_field(std::string& out, double value, int w, int d, char le
     append_stars(out, w);
     return;
   }
-  char buf[kMaxExpDigits + 16];
-  char* p = buf;
+  // The text goes after room for the blanks of a field of up to kPad columns,
+  // so that the field is appended in one piece.
+  constexpr std::size_t kPad = 64;
+  char buf[kPad + kMaxExpDigits + 16];
+  std::memset(buf, ' ', kPad);
+  char* const text = buf + kPad;
+  char* p = text;
   if (std::signbit(value)) *p++ = '-';
   *p++ = '0';
   *p++ = '.';
@@ -176,18 +244,36 @@ void append_exponent_field(std::string& out, double value, int w, int d, char le
   if (magnitude <= 99) {
     *p++ = letter;
     *p++ = exponent < 0 ? '-' : '+';
-    p = put_unsigned(p, magnitude, 2);
+    put_digits(static_cast<std::uint64_t>(magnitude), 2, p);
+    p += 2;
   } else if (magnitude <= 999) {
     // Three exponent digits take the letter's place (the plot data file
     // keeps it, giving way to the leading zero first).
     if (keep_letter) *p++ = letter;
     *p++ = exponent < 0 ? '-' : '+';
-    p = put_unsigned(p, magnitude, 3);
+    put_digits(static_cast<std::uint64_t>(magnitude), 3, p);
+    p += 3;
   } else {
     append_stars(out, w);
     return;
   }
-  append_fitted_optional_zero(out, buf, static_cast<std::size_t>(p - buf), w);
+  char* start = text;
+  auto n = static_cast<std::size_t>(p - text);
+  if (w >= 0 && n == static_cast<std::size_t>(w) + 1) {  // the leading zero gives way
+    if (start[0] == '0') {
+      ++start;
+      --n;
+    } else if (start[1] == '0') {
+      start[1] = '-';
+      ++start;
+      --n;
+    }
+  }
+  if (w >= 0 && n <= static_cast<std::size_t>(w) && static_cast<std::size_t>(w) <= kPad) {
+    out.append(start - (static_cast<std::size_t>(w) - n), static_cast<std::size_t>(w));
+    return;
+  }
+  append_fitted(out, start, n, w);
 }
 
 }  // namespace
@@ -216,7 +302,7 @@ void append_free_real(std::string& out, double value) {
     p += n;
   } else {
     char digits[kDigits];
-    const int exponent = exact_significant_digits(value, kDigits, digits);
+    const int exponent = significant_digits(value, kDigits, digits);
     const bool rounded_up_to_power =
         digits[0] == '1' && std::all_of(digits + 1, digits + kDigits, [](char c) { return c == '0'; });
     if (exponent >= 0 && exponent <= 16 && rounded_up_to_power) {
@@ -241,7 +327,8 @@ void append_free_real(std::string& out, double value) {
       const int e10 = exponent - 1;
       *p++ = 'E';
       *p++ = e10 < 0 ? '-' : '+';
-      p = put_unsigned(p, e10 < 0 ? -e10 : e10, 3);
+      put_digits(static_cast<std::uint64_t>(e10 < 0 ? -e10 : e10), 3, p);  // |e10| <= 324
+      p += 3;
     }
   }
   append_fitted(out, buf, static_cast<std::size_t>(p - buf), kWidth);

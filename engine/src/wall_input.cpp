@@ -191,13 +191,11 @@ int read_count(FreeInput& in) {
   return n > 0 ? n : 0;
 }
 
-}  // namespace
-
-void read_wall_records(FreeInput& in, TextSink& report, Problem& problem, SupportDepths& supports) {
-  WallModel& wall = problem.wall;
+// The increment record: number and length of the increments, allowable
+// deflection, closure tolerance and free height; echoed, checked and copied
+// into the wall.
+void read_increments(FreeInput& in, TextSink& report, Problem& problem, const UnitLabels& u) {
   Increments& inc = problem.increments;
-  const UnitLabels u = UnitLabels::for_code(problem.control.unit);
-
   {
     const auto v = in.read_record(5);
     inc.ninc = v[0].integer();
@@ -215,14 +213,14 @@ void read_wall_records(FreeInput& in, TextSink& report, Problem& problem, Suppor
   if (inc.ninc < 1) throw problem_error("     ERROR -- THE NUMBER OF INCREMENTS MUST BE 1 OR MORE");
   if (!(inc.h > 0.0)) throw problem_error("     ERROR -- THE INCREMENT LENGTH MUST BE GREATER THAN 0");
 
+  WallModel& wall = problem.wall;
   wall.ninc = inc.ninc;
   wall.h = inc.h;
   wall.max_deflection = inc.max_deflection;
   wall.tolerance = inc.tolerance;
-  const int ninc = inc.ninc;
+}
 
-  read_restraints(in, report, problem);
-
+void echo_stiffness_heading(TextSink& report, const UnitLabels& u) {
   report.empty(2);
   write_starred(report, "*        STIFFNESS AND LOAD DATA                 *");
   report.line("      EI - FLEXURAL RIGIDITY,  Q - TRANSVERSE LOAD,");
@@ -233,76 +231,92 @@ void read_wall_records(FreeInput& in, TextSink& report, Problem& problem, Suppor
   report.line("     FROM TO CONTD     EI         Q        S'        T         R         P");
   report.empty();
   report.line(kStiffnessUnits, u.f4, u.l2, u.f4, u.f4, u.l2, u.l3, u.f3, u.l3, u.f3, u.f4);
+}
 
-  // Stiffness records: from, to, code, EI.
-  {
-    std::vector<BlockRow> rows;
-    for (int k = 0; k < problem.control.n_stiffness; ++k) {
-      const auto v = in.read_record(4);
-      BlockRow row;
-      row.from = v[0].integer();
-      row.to = v[1].integer();
-      row.code = v[2].integer();
-      row.values.v[0] = v[3].real();
-      rows.push_back(row);
-    }
-    StationArray* targets[] = {&wall.ei};
-    distribute_block(report, rows, targets, 1, ninc,
-                     [](const BlockRow& r) { return std::array<double, 6>{r.values.v[0], 0.0, 0.0, 0.0, 0.0, 0.0}; });
-    for (const BlockRow& r : rows) {
-      if (r.values.v[0] < 0.0) throw problem_error("     ERROR -- THE FLEXURAL RIGIDITY EI MUST NOT BE NEGATIVE");
-    }
+// Stiffness records: from, to, code, EI.
+void read_stiffness_block(FreeInput& in, TextSink& report, Problem& problem) {
+  WallModel& wall = problem.wall;
+  std::vector<BlockRow> rows;
+  for (int k = 0; k < problem.control.n_stiffness; ++k) {
+    const auto v = in.read_record(4);
+    BlockRow row;
+    row.from = v[0].integer();
+    row.to = v[1].integer();
+    row.code = v[2].integer();
+    row.values.v[0] = v[3].real();
+    rows.push_back(row);
   }
-
-  // Concentrated-load block: code, from, to, Q, T, axial load (stored reversed).
-  {
-    std::vector<BlockRow> rows;
-    std::vector<double> axial;
-    const int n = read_count(in);
-    for (int k = 0; k < n; ++k) {
-      const auto v = in.read_record(6);
-      BlockRow row;
-      row.code = v[0].integer();
-      row.from = v[1].integer();
-      row.to = v[2].integer();
-      row.values.v[0] = v[3].real();
-      row.values.v[1] = v[4].real();
-      row.values.v[2] = -v[5].real();
-      rows.push_back(row);
-    }
-    StationArray* targets[] = {&wall.q, &wall.t, &wall.p};
-    distribute_block(report, rows, targets, 3, ninc, [&wall](const BlockRow& r) {
-      return std::array<double, 6>{wall.ei.at(r.from), r.values.v[0], 0.0, r.values.v[1], 0.0, -r.values.v[2]};
-    });
+  StationArray* targets[] = {&wall.ei};
+  distribute_block(report, rows, targets, 1, wall.ninc,
+                   [](const BlockRow& r) { return std::array<double, 6>{r.values.v[0], 0.0, 0.0, 0.0, 0.0, 0.0}; });
+  for (const BlockRow& r : rows) {
+    if (r.values.v[0] < 0.0) throw problem_error("     ERROR -- THE FLEXURAL RIGIDITY EI MUST NOT BE NEGATIVE");
   }
+}
 
-  // Spring block: from, to, code, S, R.
-  {
-    std::vector<BlockRow> rows;
-    const int n = read_count(in);
-    for (int k = 0; k < n; ++k) {
-      const auto v = in.read_record(5);
-      BlockRow row;
-      row.from = v[0].integer();
-      row.to = v[1].integer();
-      row.code = v[2].integer();
-      row.values.v[0] = v[3].real();
-      row.values.v[1] = v[4].real();
-      rows.push_back(row);
-    }
-    StationArray* targets[] = {&wall.s, &wall.r};
-    distribute_block(report, rows, targets, 2, ninc, [&wall](const BlockRow& r) {
-      return std::array<double, 6>{wall.ei.at(r.from), 0.0, r.values.v[0], 0.0, r.values.v[1], 0.0};
-    });
-    supports.n_spring_rows = n;
-    if (n > 0 && rows.front().from == rows.front().to) supports.top = rows.front().from * inc.h;
-    if (n > 0 && rows.back().from == rows.back().to) supports.bottom = rows.back().from * inc.h;
+// Concentrated-load block: code, from, to, Q, T, axial load (stored reversed).
+void read_load_block(FreeInput& in, TextSink& report, WallModel& wall) {
+  std::vector<BlockRow> rows;
+  const int n = read_count(in);
+  for (int k = 0; k < n; ++k) {
+    const auto v = in.read_record(6);
+    BlockRow row;
+    row.code = v[0].integer();
+    row.from = v[1].integer();
+    row.to = v[2].integer();
+    row.values.v[0] = v[3].real();
+    row.values.v[1] = v[4].real();
+    row.values.v[2] = -v[5].real();
+    rows.push_back(row);
   }
+  StationArray* targets[] = {&wall.q, &wall.t, &wall.p};
+  distribute_block(report, rows, targets, 3, wall.ninc, [&wall](const BlockRow& r) {
+    return std::array<double, 6>{wall.ei.at(r.from), r.values.v[0], 0.0, r.values.v[1], 0.0, -r.values.v[2]};
+  });
+}
 
+// Spring block: from, to, code, S, R. A first or last row on a single station
+// gives the depth of the top or bottom support.
+void read_spring_block(FreeInput& in, TextSink& report, WallModel& wall, SupportDepths& supports) {
+  std::vector<BlockRow> rows;
+  const int n = read_count(in);
+  for (int k = 0; k < n; ++k) {
+    const auto v = in.read_record(5);
+    BlockRow row;
+    row.from = v[0].integer();
+    row.to = v[1].integer();
+    row.code = v[2].integer();
+    row.values.v[0] = v[3].real();
+    row.values.v[1] = v[4].real();
+    rows.push_back(row);
+  }
+  StationArray* targets[] = {&wall.s, &wall.r};
+  distribute_block(report, rows, targets, 2, wall.ninc, [&wall](const BlockRow& r) {
+    return std::array<double, 6>{wall.ei.at(r.from), 0.0, r.values.v[0], 0.0, r.values.v[1], 0.0};
+  });
+  supports.n_spring_rows = n;
+  if (n > 0 && rows.front().from == rows.front().to) supports.top = rows.front().from * wall.h;
+  if (n > 0 && rows.back().from == rows.back().to) supports.bottom = rows.back().from * wall.h;
+}
+
+void read_modifications(FreeInput& in, Problem& problem) {
   for (int k = 0; k < problem.control.n_modifications; ++k) {
     const auto v = in.read_reals(3);
     problem.modifications.push_back({v[0], v[1], v[2]});
   }
+}
+
+}  // namespace
+
+void read_wall_records(FreeInput& in, TextSink& report, Problem& problem, SupportDepths& supports) {
+  const UnitLabels u = UnitLabels::for_code(problem.control.unit);
+  read_increments(in, report, problem, u);
+  read_restraints(in, report, problem);
+  echo_stiffness_heading(report, u);
+  read_stiffness_block(in, report, problem);
+  read_load_block(in, report, problem.wall);
+  read_spring_block(in, report, problem.wall, supports);
+  read_modifications(in, problem);
 }
 
 void check_nothing_beyond_end(const WallModel& w) {

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -163,6 +167,61 @@ TEST(FieldFormat, PlotDataExponentsKeepTheirLetter) {
   }
   // The report's field keeps its form.
   EXPECT_EQ(e(3.979e-131, 13, 4), "   0.3979-130");
+}
+
+// The significant digits and exponent of |value| rounded to n digits on the
+// exact binary value, as the C++ library prints them.
+std::pair<std::string, int> reference_digits(double value, int n) {
+  char buf[128];
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, n - 1);
+  std::string digits;
+  const char* p = buf;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') digits += *p;
+  return {digits, std::atoi(std::string(p + 1, static_cast<const char*>(res.ptr)).c_str()) + 1};
+}
+
+// E fields of every width of digits and free reals, over values whose digits
+// are near the rounding boundary as well as random ones, give the digits of the
+// exact binary value.
+TEST(FieldFormat, DigitsAreThoseOfTheExactValue) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> scale(-40, 45), digits(1, 17);
+  std::vector<double> values;
+  for (int k = 0; k < 20000; ++k) values.push_back(mantissa(rng) * std::pow(10.0, scale(rng)));
+  // Decimal halves and their neighbours: the cases a rounded scaling gets wrong.
+  for (double base : {0.125, 2.5, 0.3125, 1.05, 2.675, 1.0000000000000005, 9.9999999999999995, 123456789.0125}) {
+    for (int p = -8; p <= 20; ++p) {
+      const double v = base * std::pow(10.0, p);
+      values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300), -v});
+    }
+  }
+  for (const double v : values) {
+    const int n = digits(rng);
+    const auto [ref, exponent] = reference_digits(v, n);
+    std::string expected = std::string(v < 0 ? "-" : "") + "0." + ref;
+    if (std::abs(exponent) <= 99) {
+      expected += exponent < 0 ? "E-" : "E+";
+      expected += std::string(exponent > -10 && exponent < 10 ? "0" : "") + std::to_string(std::abs(exponent));
+    } else {
+      expected += (exponent < 0 ? "-" : "+") + std::to_string(std::abs(exponent));
+    }
+    const std::string field = e(v, 40, n);
+    ASSERT_EQ(field.substr(field.find_first_not_of(' ')), expected) << v << " in " << n << " digits";
+
+    // Free reals: the 17 significant digits, read back exactly.
+    const std::string free = free_real(v);
+    ASSERT_EQ(std::stod(free), v) << free;
+    std::string free_digits;
+    for (char c : free.substr(0, free.find('E')))
+      if (c >= '0' && c <= '9') free_digits += c;
+    free_digits.erase(0, std::min(free_digits.find_first_not_of('0'), free_digits.size()));
+    // (A value rounded up to a power of ten keeps one digit more in fixed notation.)
+    if (free_digits.size() == 17) {
+      ASSERT_EQ(free_digits, reference_digits(v, 17).first) << free;
+    }
+  }
 }
 
 TEST(FreeFormat, IntegersAndRealsAsListDirectedOutput) {
