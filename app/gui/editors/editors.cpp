@@ -12,8 +12,10 @@
 namespace kestra {
 namespace {
 
-QHash<const TGridTable*, QPointer<TTableForm>>& Editors() {
-  static QHash<const TGridTable*, QPointer<TTableForm>> editors;
+// Held as plain objects: an editor being destroyed is no TTableForm any more,
+// and must not be looked at as one.
+QHash<const TGridTable*, QPointer<QObject>>& Editors() {
+  static QHash<const TGridTable*, QPointer<QObject>> editors;
   return editors;
 }
 
@@ -25,9 +27,10 @@ void OpenTableEditor(TWindowHost& host, TGridTable& table, bool modal) {
   TTableForm* form = table.IsChart() ? new TTableChartForm(static_cast<TGridTableChart&>(table), &host, modal)
                                      : new TTableForm(table, modal);
   Editors().insert(&table, form);
-  QObject::connect(form, &QObject::destroyed, [key = static_cast<const TGridTable*>(&table)] {
+  QObject::connect(form, &QObject::destroyed, [key = static_cast<const TGridTable*>(&table)](QObject* gone) {
     // Only this editor's entry: a newer editor of the same table may stand there.
-    if (Editors().value(key) == nullptr) Editors().remove(key);
+    const auto it = Editors().constFind(key);
+    if (it != Editors().cend() && (it->isNull() || it->data() == gone)) Editors().remove(key);
   });
   host.ShowChild(form, modal);
 }
@@ -35,10 +38,10 @@ void OpenTableEditor(TWindowHost& host, TGridTable& table, bool modal) {
 }  // namespace
 
 TTableForm* OpenEditorOf(const TGridTable& table) {
-  const QPointer<TTableForm> form = Editors().value(&table);
+  auto* form = qobject_cast<TTableForm*>(Editors().value(&table).data());
   // A form whose table let go of it (or a table at a reused address) is not
   // the editor of this table.
-  return form != nullptr && form->Table() == &table ? form.data() : nullptr;
+  return form != nullptr && form->Table() == &table ? form : nullptr;
 }
 
 void InstallTableEditors(TWindowHost& host) {
