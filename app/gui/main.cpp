@@ -106,7 +106,9 @@ int main(int argc, char* argv[]) {
       font.setPixelSize(14);
       font.setBold(true);
       painter.setFont(font);
-      painter.drawText(QRect(10, 0, window.width() - 20, band), Qt::AlignVCenter | Qt::AlignLeft, form.windowTitle());
+      QString caption = form.windowTitle();  // "[*]" is the modified mark
+      caption.replace(QStringLiteral("[*]"), form.isWindowModified() ? QStringLiteral("*") : QString());
+      painter.drawText(QRect(10, 0, window.width() - 20, band), Qt::AlignVCenter | Qt::AlignLeft, caption);
       painter.drawPixmap(0, band, window);
       painter.end();
       QApplication::exit(picture.save(screenshot) ? 0 : 1);

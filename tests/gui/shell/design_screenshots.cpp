@@ -34,8 +34,16 @@ class TQuietPrompts : public TPrompts {
   QString SaveFileName(QWidget*, TFileDialogRequest&) override { return {}; }
 };
 
+// The caption as a window manager shows it: the modified mark "[*]" as "*"
+// when the window is modified, otherwise left out.
+QString Caption(const QWidget* window) {
+  QString title = window->windowTitle();
+  return title.replace(QStringLiteral("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString());
+}
+
 // A window's picture under a drawn title bar (there is no window manager).
-bool Save(QWidget* window, const QString& title, const QString& path) {
+bool Save(QWidget* window, const QString& path) {
+  const QString title = Caption(window);
   QApplication::processEvents();
   const QPixmap picture = window->grab();
   const int band = 30;
@@ -82,11 +90,11 @@ int main(int argc, char** argv) {
   form.DesignChecks();
   if (auto* area = form.findChild<QMdiArea*>(); area != nullptr && area->activeSubWindow() != nullptr)
     area->activeSubWindow()->setGeometry(10, 10, 860, 330);
-  bool ok = Save(&form, form.windowTitle(), dir + "/design-checks.png");
+  bool ok = Save(&form, dir + "/design-checks.png");
   form.RequiredEmbedment();
   if (TfrmRequiredEmbedment* window = form.RequiredEmbedmentWindow()) {
     window->parentWidget()->resize(900, 460);
-    ok = Save(window->parentWidget(), window->windowTitle(), dir + "/required-embedment.png") && ok;
+    ok = Save(window->parentWidget(), dir + "/required-embedment.png") && ok;
   }
   form.Model().ClearModified();
   return ok ? 0 : 1;

@@ -1,0 +1,161 @@
+// Writes the README's pictures of the program at work, rendered offscreen
+// with the DejaVu fonts: the Side View of a project, a graph window after it
+// was resized small, and live analysis before and after a typed edit (the
+// deflection graph beside Wall Properties, no Run Analysis in between).
+// Usage: program_screenshots PROJECT ENGINE_LIBRARY DIR (PROJECT is analysed
+// once; its run files and the program's settings are written beside it).
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFont>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QTest>
+#include <cstdio>
+
+#include "gui/common/data_edit.h"
+#include "gui/common/prompts.h"
+#include "gui/editors/data_dialogs.h"
+#include "gui/editors/editors.h"
+#include "gui/graphs/graph_render.h"
+#include "gui/graphs/install.h"
+#include "gui/graphs/plot_form.h"
+#include "gui/graphs/side_view.h"
+#include "gui/shell/live_driver.h"
+#include "gui/shell/main_form.h"
+#include "gui/shell/qt_settings_store.h"
+
+using namespace kestra;
+
+namespace {
+
+// Messages go to the terminal; no question is asked here.
+class TQuietPrompts : public TPrompts {
+ public:
+  void Information(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+  TAnswer Question(QWidget*, const QString&, bool) override { return TAnswer::No; }
+  QString OpenFileName(QWidget*, TFileDialogRequest&) override { return {}; }
+  QString SaveFileName(QWidget*, TFileDialogRequest&) override { return {}; }
+};
+
+// The caption as a window manager shows it: the modified mark "[*]" as "*"
+// when the window is modified, otherwise left out.
+QString Caption(const QWidget* window) {
+  QString title = window->windowTitle();
+  return title.replace(QStringLiteral("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString());
+}
+
+// A window's picture under a drawn title bar (there is no window manager).
+bool Save(QWidget* window, const QString& path) {
+  const QString title = Caption(window);
+  QApplication::processEvents();
+  const QPixmap picture = window->grab();
+  const int band = 30;
+  QPixmap framed(picture.width(), picture.height() + band);
+  framed.fill(QColor(60, 70, 90));
+  QPainter painter(&framed);
+  painter.setPen(Qt::white);
+  QFont font = painter.font();
+  font.setPixelSize(14);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(QRect(10, 0, picture.width() - 20, band), Qt::AlignVCenter | Qt::AlignLeft, title);
+  painter.drawPixmap(0, band, picture);
+  painter.end();
+  const bool ok = framed.save(path, "PNG");
+  if (!ok) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+  return ok;
+}
+
+void Trigger(TMainForm& form, const char* action) {
+  if (auto* a = form.findChild<QAction*>(action)) a->trigger();
+}
+
+// Waits (events flowing) until `done` holds or two seconds have passed.
+template <typename F>
+bool WaitFor(F done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 2000) QTest::qWait(10);
+  return done();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: program_screenshots PROJECT ENGINE_LIBRARY DIR\n");
+    return 2;
+  }
+  QApplication::setFont(QFont("DejaVu Sans", 9));
+  SetGraphFontFamily("DejaVu Sans");
+  const QString project = QString::fromLocal8Bit(argv[1]);
+  const QString dir = QString::fromLocal8Bit(argv[3]);
+  QDir().mkpath(dir);
+  TQuietPrompts prompts;
+  TAppServices services;
+  services.prompts = &prompts;
+  AddEditorWindows(services.factories);
+  AddGraphWindows(services.factories);
+  TMainForm form(services,
+                 std::make_unique<TQtSettingsStore>(QFileInfo(project).absoluteDir().filePath("screenshots.ini")));
+  form.SetEngineLibraryPath(QString::fromLocal8Bit(argv[2]));
+  form.resize(1200, 820);
+  form.show();
+  form.StartUp({project});
+  form.RunAnalysis();
+  auto* area = form.findChild<QMdiArea*>();
+  bool ok = area != nullptr;
+
+  // The Side View on its own, at the size it opens with.
+  Trigger(form, "actViewWall");
+  if (auto* view = form.findChild<TDlgSideView*>(); view != nullptr && view->parentWidget() != nullptr) {
+    QApplication::processEvents();
+    ok = Save(view->parentWidget(), dir + "/side-view.png") && ok;
+    view->parentWidget()->close();
+  } else {
+    ok = false;
+  }
+
+  // The moment graph made small: legend, titles and ticks laid out anew.
+  Trigger(form, "actPltMom");
+  if (auto* sub = area != nullptr ? area->activeSubWindow() : nullptr) {
+    sub->setGeometry(0, 0, 420, 330);
+    QApplication::processEvents();
+    ok = Save(sub, dir + "/graph-resized.png") && ok;
+    sub->close();
+  } else {
+    ok = false;
+  }
+
+  // Live analysis: the deflection graph and Wall Properties side by side;
+  // the free height typed deeper and left with Tab re-analyses the wall.
+  Trigger(form, "actPltDef");
+  QMdiSubWindow* graph = area != nullptr ? area->activeSubWindow() : nullptr;
+  Trigger(form, "actWallProperties");
+  auto* dialog = form.findChild<TDlgProp*>();
+  QMdiSubWindow* dialog_window = area != nullptr ? area->activeSubWindow() : nullptr;
+  if (graph != nullptr && dialog != nullptr && dialog_window != nullptr && form.LiveAnalysis() != nullptr) {
+    graph->setGeometry(0, 0, 520, 560);
+    dialog_window->showNormal();
+    dialog_window->setGeometry(530, 0, 640, 330);
+    QApplication::processEvents();
+    ok = Save(&form, dir + "/live-before.png") && ok;
+    TDataEdit* field = dialog->Field("Free Height of Wall");
+    const int runs = form.LiveAnalysis()->RunsShown();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QString::number(static_cast<double>(field->Number()) * 1.15, 'g', 4));
+    QTest::keyClick(field, Qt::Key_Tab);
+    ok = WaitFor([&] { return form.LiveAnalysis()->RunsShown() > runs; }) && ok;
+    WaitFor([&] { return form.isWindowModified(); });  // the caption's mark follows the project
+    ok = Save(&form, dir + "/live-after.png") && ok;
+  } else {
+    ok = false;
+  }
+  form.Model().ClearModified();
+  return ok ? 0 : 1;
+}
