@@ -854,6 +854,11 @@ void TMainForm::BuildCommands() {
   recent_separator_ = file->insertSeparator(exit);
   recent_separator_->setVisible(false);
   QMenu* window = Menu(TMenuId::kWindow);
+  // A results summary closed by its own button comes back from here.
+  window->addSeparator();
+  QAction* summary = summary_dock_->toggleViewAction();
+  summary->setObjectName("actResultsSummary");
+  window->addAction(summary);
   window_separator_ = window->addSeparator();
   for (int i = 0; i < kWindowListSize; ++i) {
     auto* item = new QAction(this);

@@ -385,6 +385,11 @@ class TestDesignProgram : public QObject {
     QCOMPARE(prompts_.shown.size(), 1);
     QVERIFY2(prompts_.shown[0].startsWith(kCompletedMessage), qPrintable(prompts_.shown[0]));
     QVERIFY(form_->ResultsDock()->isVisible());
+    // Closed by its own button, the summary comes back from the Window menu.
+    form_->ResultsDock()->close();
+    QVERIFY(!form_->ResultsDock()->isVisible());
+    A("actResultsSummary")->trigger();
+    QVERIFY(form_->ResultsDock()->isVisible());
 
     TEngineRun run;
     QVERIFY(AnalyseInMemory(ENGINE_LIBRARY, JoinLines(ReadFileLines(file.toStdString())), run));
