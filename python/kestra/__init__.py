@@ -30,6 +30,8 @@ __all__ = ["Project", "Stage", "Layer", "LayerList", "Results", "Problem", "Tabl
            "study"]
 
 HAS_DESIGN = bool(_kestra.HAS_DESIGN)
+#: The program's version, the same as the program's and the tools'.
+__version__ = _kestra.__version__
 
 _STATUS = {
     _kestra.RUN_ANALYSED: "analysed",

@@ -2,6 +2,7 @@
 
     kestra-study PROJECT STUDY.json [--samples N] [--seed S] [--scheduler ADDRESS]
                  [--workers N] [--json OUT] [--csv OUT]
+    kestra-study --help | --version
 
 STUDY.json names the variables, their distributions or values, and the limit
 states (docs/study-file.md). Prints a summary; --json writes the figures,
@@ -209,8 +210,8 @@ def main(argv=None):
         description="A study of a KESTRA project: Monte Carlo or Latin hypercube sampling of uncertain "
                     "values with the probability of failure, or a parametric sweep (STUDY.json: "
                     "docs/study-file.md).")
-    parser.add_argument("project", help="the project file (.kt4d); its design file NAME.design.json is used")
-    parser.add_argument("study", help="the study file (JSON)")
+    parser.add_argument("project", nargs="?", help="the project file (.kt4d); its design file NAME.design.json is used")
+    parser.add_argument("study", nargs="?", help="the study file (JSON)")
     parser.add_argument("--samples", type=int, help="number of samples (overrides the study file)")
     parser.add_argument("--seed", type=int, help="seed of the samples (overrides the study file)")
     parser.add_argument("--scheduler", metavar="ADDRESS",
@@ -218,7 +219,18 @@ def main(argv=None):
     parser.add_argument("--workers", type=int, help="local threads (default: one per processor)")
     parser.add_argument("--json", metavar="OUT", help="write the figures as JSON to OUT")
     parser.add_argument("--csv", metavar="OUT", help="write every sample as CSV to OUT")
-    args = parser.parse_args(argv)
+    parser.add_argument("--version", action="version", version=f"kestra-study {kestra.__version__}",
+                        help="show the program's version and exit")
+    # An option the program does not know is named as every KESTRA program
+    # names it, before the missing files are.
+    args, extra = parser.parse_known_args(argv)
+    unknown = [a for a in extra if a.startswith("-")]
+    if unknown:
+        parser.exit(2, f"kestra-study: unknown option {unknown[0]}\n")
+    if extra:
+        parser.error(f"unrecognized arguments: {' '.join(extra)}")
+    if args.project is None or args.study is None:
+        parser.error("the project and the study file are required")
 
     try:
         try:

@@ -19,6 +19,7 @@
 #include "normal.h"
 #include "project.h"
 #include "runs.h"
+#include "version.h"
 
 namespace py = pybind11;
 using namespace kestra::python;
@@ -297,6 +298,7 @@ PYBIND11_MODULE(_kestra, m) {
   m.attr("RUN_BAD_DATA") = KESTRA_RUN_BAD_DATA;
   m.attr("RUN_INTERNAL_ERROR") = KESTRA_RUN_INTERNAL_ERROR;
   m.attr("HAS_DESIGN") = HasDesign();
+  m.attr("__version__") = kestra::kProgramVersion;
 
   py::class_<TProject>(m, "_Project")
       .def(py::init<>())
