@@ -8,13 +8,13 @@
 // of the main window once it is shown and ends the program.
 #include <QApplication>
 #include <QIcon>
-#include <QPainter>
 #include <QTimer>
 #include <cstdio>
 #include <string_view>
 
 #include "gui/common/prompts.h"
 #include "gui/common/window_host.h"
+#include "gui/common/window_picture.h"
 #include "gui/editors/editors.h"
 #include "gui/graphs/install.h"
 #include "gui/graphs/page_setup.h"
@@ -93,26 +93,8 @@ int main(int argc, char* argv[]) {
 
   const QString screenshot = qEnvironmentVariable("KESTRA_SCREENSHOT");
   if (!screenshot.isEmpty()) {
-    QTimer::singleShot(300, &form, [&form, screenshot] {
-      // Without a window manager there is no title bar: draw one with the
-      // caption above the window's picture.
-      const QPixmap window = form.grab();
-      const int band = 30;
-      QPixmap picture(window.width(), window.height() + band);
-      picture.fill(QColor(60, 70, 90));
-      QPainter painter(&picture);
-      painter.setPen(Qt::white);
-      QFont font = painter.font();
-      font.setPixelSize(14);
-      font.setBold(true);
-      painter.setFont(font);
-      QString caption = form.windowTitle();  // "[*]" is the modified mark
-      caption.replace(QStringLiteral("[*]"), form.isWindowModified() ? QStringLiteral("*") : QString());
-      painter.drawText(QRect(10, 0, window.width() - 20, band), Qt::AlignVCenter | Qt::AlignLeft, caption);
-      painter.drawPixmap(0, band, window);
-      painter.end();
-      QApplication::exit(picture.save(screenshot) ? 0 : 1);
-    });
+    QTimer::singleShot(
+        300, &form, [&form, screenshot] { QApplication::exit(kestra::WindowPicture(form).save(screenshot) ? 0 : 1); });
   }
   return QApplication::exec();
 }

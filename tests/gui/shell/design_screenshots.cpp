@@ -10,58 +10,17 @@
 #include <QFont>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <cstdio>
 
-#include "gui/common/prompts.h"
 #include "gui/editors/editors.h"
 #include "gui/graphs/graph_render.h"
 #include "gui/graphs/install.h"
 #include "gui/shell/design_windows.h"
 #include "gui/shell/main_form.h"
 #include "gui/shell/qt_settings_store.h"
+#include "screenshots.h"
 
 using namespace kestra;
-
-namespace {
-
-// Messages go to the terminal; no question is asked here.
-class TQuietPrompts : public TPrompts {
- public:
-  void Information(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-  TAnswer Question(QWidget*, const QString&, bool) override { return TAnswer::No; }
-  QString OpenFileName(QWidget*, TFileDialogRequest&) override { return {}; }
-  QString SaveFileName(QWidget*, TFileDialogRequest&) override { return {}; }
-};
-
-// The caption as a window manager shows it: the modified mark "[*]" as "*"
-// when the window is modified, otherwise left out.
-QString Caption(const QWidget* window) {
-  QString title = window->windowTitle();
-  return title.replace(QStringLiteral("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString());
-}
-
-// A window's picture under a drawn title bar (there is no window manager).
-bool Save(QWidget* window, const QString& path) {
-  const QString title = Caption(window);
-  QApplication::processEvents();
-  const QPixmap picture = window->grab();
-  const int band = 30;
-  QPixmap framed(picture.width(), picture.height() + band);
-  framed.fill(QColor(60, 70, 90));
-  QPainter painter(&framed);
-  painter.setPen(Qt::white);
-  QFont font = painter.font();
-  font.setPixelSize(14);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.drawText(QRect(10, 0, picture.width() - 20, band), Qt::AlignVCenter | Qt::AlignLeft, title);
-  painter.drawPixmap(0, band, picture);
-  painter.end();
-  return framed.save(path, "PNG");
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -90,11 +49,11 @@ int main(int argc, char** argv) {
   form.DesignChecks();
   if (auto* area = form.findChild<QMdiArea*>(); area != nullptr && area->activeSubWindow() != nullptr)
     area->activeSubWindow()->setGeometry(10, 10, 860, 330);
-  bool ok = Save(&form, dir + "/design-checks.png");
+  bool ok = SavePicture(&form, dir + "/design-checks.png");
   form.RequiredEmbedment();
   if (TfrmRequiredEmbedment* window = form.RequiredEmbedmentWindow()) {
     window->parentWidget()->resize(900, 460);
-    ok = Save(window->parentWidget(), dir + "/required-embedment.png") && ok;
+    ok = SavePicture(window->parentWidget(), dir + "/required-embedment.png") && ok;
   }
   form.Model().ClearModified();
   return ok ? 0 : 1;

@@ -11,12 +11,10 @@
 #include <QFont>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QTest>
 #include <cstdio>
 
 #include "gui/common/data_edit.h"
-#include "gui/common/prompts.h"
 #include "gui/editors/data_dialogs.h"
 #include "gui/editors/editors.h"
 #include "gui/graphs/graph_render.h"
@@ -26,48 +24,11 @@
 #include "gui/shell/live_driver.h"
 #include "gui/shell/main_form.h"
 #include "gui/shell/qt_settings_store.h"
+#include "screenshots.h"
 
 using namespace kestra;
 
 namespace {
-
-// Messages go to the terminal; no question is asked here.
-class TQuietPrompts : public TPrompts {
- public:
-  void Information(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-  TAnswer Question(QWidget*, const QString&, bool) override { return TAnswer::No; }
-  QString OpenFileName(QWidget*, TFileDialogRequest&) override { return {}; }
-  QString SaveFileName(QWidget*, TFileDialogRequest&) override { return {}; }
-};
-
-// The caption as a window manager shows it: the modified mark "[*]" as "*"
-// when the window is modified, otherwise left out.
-QString Caption(const QWidget* window) {
-  QString title = window->windowTitle();
-  return title.replace(QStringLiteral("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString());
-}
-
-// A window's picture under a drawn title bar (there is no window manager).
-bool Save(QWidget* window, const QString& path) {
-  const QString title = Caption(window);
-  QApplication::processEvents();
-  const QPixmap picture = window->grab();
-  const int band = 30;
-  QPixmap framed(picture.width(), picture.height() + band);
-  framed.fill(QColor(60, 70, 90));
-  QPainter painter(&framed);
-  painter.setPen(Qt::white);
-  QFont font = painter.font();
-  font.setPixelSize(14);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.drawText(QRect(10, 0, picture.width() - 20, band), Qt::AlignVCenter | Qt::AlignLeft, title);
-  painter.drawPixmap(0, band, picture);
-  painter.end();
-  const bool ok = framed.save(path, "PNG");
-  if (!ok) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-  return ok;
-}
 
 void Trigger(TMainForm& form, const char* action) {
   if (auto* a = form.findChild<QAction*>(action)) a->trigger();
@@ -114,7 +75,7 @@ int main(int argc, char** argv) {
   Trigger(form, "actViewWall");
   if (auto* view = form.findChild<TDlgSideView*>(); view != nullptr && view->parentWidget() != nullptr) {
     QApplication::processEvents();
-    ok = Save(view->parentWidget(), dir + "/side-view.png") && ok;
+    ok = SavePicture(view->parentWidget(), dir + "/side-view.png") && ok;
     view->parentWidget()->close();
   } else {
     ok = false;
@@ -125,7 +86,7 @@ int main(int argc, char** argv) {
   if (auto* sub = area != nullptr ? area->activeSubWindow() : nullptr) {
     sub->setGeometry(0, 0, 420, 330);
     QApplication::processEvents();
-    ok = Save(sub, dir + "/graph-resized.png") && ok;
+    ok = SavePicture(sub, dir + "/graph-resized.png") && ok;
     sub->close();
   } else {
     ok = false;
@@ -143,7 +104,7 @@ int main(int argc, char** argv) {
     dialog_window->showNormal();
     dialog_window->setGeometry(530, 0, 640, 330);
     QApplication::processEvents();
-    ok = Save(&form, dir + "/live-before.png") && ok;
+    ok = SavePicture(&form, dir + "/live-before.png") && ok;
     TDataEdit* field = dialog->Field("Free Height of Wall");
     const int runs = form.LiveAnalysis()->RunsShown();
     field->setFocus();
@@ -152,7 +113,7 @@ int main(int argc, char** argv) {
     QTest::keyClick(field, Qt::Key_Tab);
     ok = WaitFor([&] { return form.LiveAnalysis()->RunsShown() > runs; }) && ok;
     WaitFor([&] { return form.isWindowModified(); });  // the caption's mark follows the project
-    ok = Save(&form, dir + "/live-after.png") && ok;
+    ok = SavePicture(&form, dir + "/live-after.png") && ok;
   } else {
     ok = false;
   }
