@@ -5,25 +5,16 @@
 // Usage: program_screenshots PROJECT ENGINE_LIBRARY DIR (PROJECT is analysed
 // once; its run files and the program's settings are written beside it).
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QFont>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
-#include <cstdio>
 
 #include "gui/common/data_edit.h"
 #include "gui/editors/data_dialogs.h"
-#include "gui/editors/editors.h"
-#include "gui/graphs/graph_render.h"
-#include "gui/graphs/install.h"
 #include "gui/graphs/plot_form.h"
 #include "gui/graphs/side_view.h"
 #include "gui/shell/live_driver.h"
-#include "gui/shell/main_form.h"
-#include "gui/shell/qt_settings_store.h"
 #include "screenshots.h"
 
 using namespace kestra;
@@ -47,27 +38,9 @@ bool WaitFor(F done) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: program_screenshots PROJECT ENGINE_LIBRARY DIR\n");
-    return 2;
-  }
-  QApplication::setFont(QFont("DejaVu Sans", 9));
-  SetGraphFontFamily("DejaVu Sans");
-  const QString project = QString::fromLocal8Bit(argv[1]);
-  const QString dir = QString::fromLocal8Bit(argv[3]);
-  QDir().mkpath(dir);
-  TQuietPrompts prompts;
-  TAppServices services;
-  services.prompts = &prompts;
-  AddEditorWindows(services.factories);
-  AddGraphWindows(services.factories);
-  TMainForm form(services,
-                 std::make_unique<TQtSettingsStore>(QFileInfo(project).absoluteDir().filePath("screenshots.ini")));
-  form.SetEngineLibraryPath(QString::fromLocal8Bit(argv[2]));
-  form.resize(1200, 820);
-  form.show();
-  form.StartUp({project});
-  form.RunAnalysis();
+  TScreenshotSession session;
+  if (!session.Start(argc, argv, "program_screenshots")) return 2;
+  TMainForm& form = session.Form();
   auto* area = form.findChild<QMdiArea*>();
   bool ok = area != nullptr;
 
@@ -75,7 +48,7 @@ int main(int argc, char** argv) {
   Trigger(form, "actViewWall");
   if (auto* view = form.findChild<TDlgSideView*>(); view != nullptr && view->parentWidget() != nullptr) {
     QApplication::processEvents();
-    ok = SavePicture(view->parentWidget(), dir + "/side-view.png") && ok;
+    ok = SavePicture(view->parentWidget(), session.Picture("side-view.png")) && ok;
     view->parentWidget()->close();
   } else {
     ok = false;
@@ -86,7 +59,7 @@ int main(int argc, char** argv) {
   if (auto* sub = area != nullptr ? area->activeSubWindow() : nullptr) {
     sub->setGeometry(0, 0, 420, 330);
     QApplication::processEvents();
-    ok = SavePicture(sub, dir + "/graph-resized.png") && ok;
+    ok = SavePicture(sub, session.Picture("graph-resized.png")) && ok;
     sub->close();
   } else {
     ok = false;
@@ -104,7 +77,7 @@ int main(int argc, char** argv) {
     dialog_window->showNormal();
     dialog_window->setGeometry(530, 0, 640, 330);
     QApplication::processEvents();
-    ok = SavePicture(&form, dir + "/live-before.png") && ok;
+    ok = SavePicture(&form, session.Picture("live-before.png")) && ok;
     TDataEdit* field = dialog->Field("Free Height of Wall");
     const int runs = form.LiveAnalysis()->RunsShown();
     field->setFocus();
@@ -113,10 +86,9 @@ int main(int argc, char** argv) {
     QTest::keyClick(field, Qt::Key_Tab);
     ok = WaitFor([&] { return form.LiveAnalysis()->RunsShown() > runs; }) && ok;
     WaitFor([&] { return form.isWindowModified(); });  // the caption's mark follows the project
-    ok = SavePicture(&form, dir + "/live-after.png") && ok;
+    ok = SavePicture(&form, session.Picture("live-after.png")) && ok;
   } else {
     ok = false;
   }
-  form.Model().ClearModified();
   return ok ? 0 : 1;
 }
