@@ -1075,12 +1075,11 @@ void TMainForm::ToggleOption(bool TProgramData::*option, TGridTable* governed) {
 void TMainForm::ToggleLongTerm() {
   TProgramData& p = model_.Project();
   const bool on = !p.LongTermAnalysis();
-  if (!p.SetLongTermAnalysis(on)) return;
+  if (!model_.SetLongTermAnalysis(on)) return;
   if (!on) {
     model_.Tables().LongSoil().CloseEditor();
     model_.Tables().LongDist().CloseEditor();
   }
-  model_.MarkModified();
   model_.Edited.Emit();
   UpdateCommands();
 }
