@@ -692,6 +692,18 @@ class TestMainForm : public QObject {
              QStringList({QString(kCompletedMessage) + "\nThe analysis stopped: ERROR STOP -- STATIONS NOT IN ORDER"}));
   }
 
+  // An engine library without the in-memory entry (an older build) cannot
+  // say what its run computed: the report's error line is the status of a
+  // run that stopped.
+  void runOfAnEngineThatCannotSummarise() {
+    form_->OpenFile(Copy("tests/golden/cantilever_sand.kt4d", "wall.kt4d"), 1);
+    form_->SetEngineLibraryPath(FAKE_REPORTING_LIBRARY);
+    prompts_.shown.clear();
+    A("btnRun")->trigger();
+    QCOMPARE(prompts_.shown,
+             QStringList({QString(kCompletedMessage) + "\nThe analysis stopped: ERROR -- INCREMENT LENGTH IS ZERO"}));
+  }
+
   // File > New gives a wall that analyses as it stands.
   void newProjectRunsAsItStands() {
     A("actNew")->trigger();
