@@ -1,5 +1,7 @@
 #include "data/main_model.h"
 
+#include "data/new_project.h"
+
 namespace kestra {
 
 TMainModel::TMainModel(TSoilTypes soil_types) : tables_(soil_types) { CreateProject(); }
@@ -33,6 +35,7 @@ void TMainModel::InstallHooks() {
 
 void TMainModel::NewProject() {
   CreateProject();
+  NewProjectDefaults(*project_, tables_);
   ClearModified();
   ResetHistory();
   ProjectReplaced.Emit();

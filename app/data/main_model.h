@@ -41,8 +41,10 @@ class TMainModel {
 
   /// File > New: asks the windows to close (ProjectClosing), closes every
   /// table editor, installs a new default project in English units, empties
-  /// every table and fills it to its minimum rows, clears the modified mark,
-  /// then announces the new project (ProjectReplaced).
+  /// every table and fills it to its minimum rows, puts the starting wall in
+  /// (NewProjectDefaults: a project that analyses as it stands), clears the
+  /// modified mark, then announces the new project (ProjectReplaced). The
+  /// constructor and OpenProject start from the defaults alone.
   void NewProject();
 
   /// File > Open: as NewProject, then sets FileName to `path` and lets

@@ -3,11 +3,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <system_error>
 
+#include "base/read_file.h"
 #include "shell/dynamic_library.h"
+#include "shell/engine_memory.h"
 #include "shell/file_names.h"
 
 namespace kestra {
@@ -181,6 +184,48 @@ std::string ReportErrorLine(const std::string& report_text, const std::string& t
   return {};
 }
 
+namespace {
+
+std::string Counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// What the engine computes for the input data file `input`, through the
+// in-memory entry of the library `library_path`; nothing when the file
+// cannot be read again or the library has no such entry.
+std::optional<TEngineRun> AnalyseAgain(const std::string& library_path, const std::string& input) {
+  std::string text;
+  if (!ReadRegularFile(input, text)) return std::nullopt;
+  TDynamicLibrary library;
+  TEngineEntryPoints entry;
+  if (!BindMemoryEntry(library_path, library, entry)) return std::nullopt;
+  try {
+    return EngineOf(entry)(text, false);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+// The first line of the message that stopped `run` (trimmed).
+std::string StopLine(const TEngineRun& run) { return Trim(run.error.substr(0, run.error.find('\n'))); }
+
+}  // namespace
+
+std::string RunStatusLine(const TEngineRun& run) {
+  if (!run.Completed()) {
+    const std::string error = StopLine(run);
+    return "The analysis stopped: " + (error.empty() ? std::string("no results") : error);
+  }
+  std::string line =
+      "The analysis completed: " + Counted(run.problems.size(), "problem", "problems") + ", " +
+      (run.warnings.empty() ? std::string("no warnings") : Counted(run.warnings.size(), "warning", "warnings"));
+  std::size_t open = 0;
+  for (const TProblemRun& p : run.problems)
+    if (!p.converged) ++open;
+  if (open > 0) line += ", " + Counted(open, "problem", "problems") + " not converged";
+  return line;
+}
+
 TRunOutcome TEngineRunner::Run(const std::string& project_file) {
   using TKind = TRunOutcome::TKind;
   TRunOutcome outcome;
@@ -250,14 +295,20 @@ TRunOutcome TEngineRunner::Run(const std::string& project_file) {
   outcome.kind = TKind::kCompleted;
   outcome.message = kCompletedMessage;
   if (WrittenSince(report, report_before)) {
-    std::ifstream in(report, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::ifstream project(input, std::ios::binary);
-    std::string title;
-    std::getline(project, title);
-    outcome.report_error = ReportErrorLine(text.str(), title);
-    if (!outcome.report_error.empty()) outcome.message += "\nThe analysis stopped: " + outcome.report_error;
+    if (const std::optional<TEngineRun> run = AnalyseAgain(LibraryPath, input)) {
+      outcome.status_line = RunStatusLine(*run);
+      if (!run->Completed()) outcome.report_error = StopLine(*run);
+    } else {
+      std::ifstream in(report, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      std::ifstream project(input, std::ios::binary);
+      std::string title;
+      std::getline(project, title);
+      outcome.report_error = ReportErrorLine(text.str(), title);
+      if (!outcome.report_error.empty()) outcome.status_line = "The analysis stopped: " + outcome.report_error;
+    }
+    if (!outcome.status_line.empty()) outcome.message += "\n" + outcome.status_line;
   }
   outcome.plot_written = WrittenSince(plot, plot_before);
   return outcome;

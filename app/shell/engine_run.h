@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "design/engine_link.h"
 #include "kestra/engine.h"
 
 namespace kestra {
@@ -70,6 +71,16 @@ std::string CheckFileListPaths(const std::string& project_file);
 /// not taken for one.
 std::string ReportErrorLine(const std::string& report_text, const std::string& title = {});
 
+/// The status line of a run for the completion message, from what the
+/// engine says the run computed (never from the report, whose title the user
+/// writes): "The analysis completed: 3 problems, no warnings" ("1 problem",
+/// "1 warning", "2 warnings"), followed by ", 1 problem not converged"
+/// ("2 problems not converged", as the results summary's "Converged" column
+/// says NO) when the deflections of a problem did not close; for a run that
+/// stopped, "The analysis stopped: " and the first line of the message that
+/// stopped it.
+std::string RunStatusLine(const TEngineRun& run);
+
 struct TRunOutcome {
   enum class TKind {
     kPathTooLong,   // refused before anything was written or loaded
@@ -80,14 +91,17 @@ struct TRunOutcome {
     kCompleted,     // the entry ran
   };
   TKind kind = TKind::kCompleted;
-  /// The information message to show (the completion message adds "The
-  /// analysis stopped: " and the report's error on a line of its own when
-  /// the report holds one).
+  /// The information message to show: the completion message adds the
+  /// run's status line (RunStatusLine) on a line of its own.
   std::string message;
   /// The engine wrote the plot data file in this run (the caller reads it).
   bool plot_written = false;
-  /// The report's error line when the report written in this run holds one.
+  /// The first line of the error that stopped the run, empty when it ran to
+  /// its end.
   std::string report_error;
+  /// The run's status line, empty when the run did not complete or nothing
+  /// of it could be told.
+  std::string status_line;
 };
 
 class TEngineRunner {
@@ -100,8 +114,12 @@ class TEngineRunner {
 
   /// Runs the engine on `project_file` (made absolute against the current
   /// working directory). The working directory is the same afterwards and
-  /// nothing is left in it or beside the library. Never throws for a failure
-  /// of the run itself.
+  /// nothing is left in it or beside the library. When the engine wrote its
+  /// report, the same library's in-memory entry tells what the run computed
+  /// (it analyses the same input data file, writing nothing), which gives
+  /// the status line; a library without that entry leaves the first error
+  /// line of the report (ReportErrorLine) as the status of a run that
+  /// stopped. Never throws for a failure of the run itself.
   TRunOutcome Run(const std::string& project_file);
 };
 

@@ -14,7 +14,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "base/number_format.h"
+#include "base/units.h"
 #include "data/main_model.h"
 #include "gui/common/data_edit.h"
 #include "gui/common/prompts.h"
@@ -341,6 +344,40 @@ TDlgProp::TDlgProp(TWindowHost& host) : TDataDialogForm(host, tr("Wall Propertie
   grid->addWidget(section_, row, 1);
   grid->setColumnMinimumWidth(0, logicalDpiX() * 3);
   connect(section_, &QPushButton::clicked, this, [this] { Host().Model().Tables().PileSect().OpenEditor(); });
+  increments_ = Field("Increments (nodes)");
+  increment_length_ = Field("Increment Length");
+  length_ = new QLabel(this);
+  length_->setObjectName("lblWallLength");
+  grid->addWidget(length_, 0, 2);
+  for (TDataEdit* field : {increments_, increment_length_})
+    connect(field, &QLineEdit::textChanged, this, &TDlgProp::ShowLength);
+}
+
+void TDlgProp::ShowLength() {
+  // What the fields hold as typed: a count is stored rounded.
+  const long double count = std::round(increments_->Number());
+  const long double length = count * increment_length_->Number();
+  const int units = Project().UnitSystem();
+  if (!std::isfinite(length)) {
+    length_->clear();
+    return;
+  }
+  // Shown as the wall's heights are (feet in English units).
+  const long double shown = file_scale("L2", units).FromFile(length);
+  length_->setText(
+      tr("Length of Wall = %1 %2")
+          .arg(QString::fromStdString(format_general8(shown)), QString::fromStdString(unit_label("L2", units))));
+}
+
+void TDlgProp::Load() {
+  span_ = SpanOf(Project());
+  ShowLength();
+}
+
+void TDlgProp::Store() {
+  const TWallSpan now = SpanOf(Project());
+  if (now != span_) KeepRowsAtTheToe(Host().Model().Tables(), Project().UnitSystem(), span_, now);
+  span_ = now;
 }
 
 // ---------------------------------------------------------------------------

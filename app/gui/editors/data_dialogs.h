@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "data/program_data.h"
+#include "data/wall_span.h"
 #include "gui/common/child_form.h"
 #include "gui/common/window_host.h"
 #include "gui/editors/sketches.h"
@@ -136,15 +137,30 @@ class TdlgTitle : public TDataDialogForm {
 };
 
 /// "Wall Properties": the increments and the iteration (its fields are
-/// deNITR and the others of its binding table).
+/// deNITR and the others of its binding table). Beside the increments it
+/// shows the wall's length (increments x increment length, in the unit of
+/// heights: feet in English units) as typed; when the increments it stores
+/// change, the rows that ran to the old toe follow the new one
+/// (KeepRowsAtTheToe), in the same undo step.
 class TDlgProp : public TDataDialogForm {
   Q_OBJECT
  public:
   explicit TDlgProp(TWindowHost& host);
   QPushButton* SectionButton() const { return section_; }
+  QLabel* LengthLabel() const { return length_; }
+
+ protected:
+  void Load() override;
+  void Store() override;
 
  private:
+  void ShowLength();
+
   QPushButton* section_;
+  QLabel* length_;
+  TDataEdit* increments_;
+  TDataEdit* increment_length_;
+  TWallSpan span_;  // as Load or the last store left the project
 };
 
 /// "Wall Configuration".

@@ -231,7 +231,7 @@ TEST(MainModel, NewProjectResetsProjectAndTablesInPlace) {
   model.NewProject();
   EXPECT_EQ((std::vector<std::string>{"closing", "replaced:New Wall"}), events);
   EXPECT_EQ(&model.Tables().PileSect(), pile);  // the same table, reset
-  EXPECT_EQ(model.Project().FreeHeight, 0);
+  EXPECT_EQ(model.Project().FreeHeight, 144);   // the starting wall's, not the old project's
   EXPECT_EQ(model.Project().UnitSystem(), kUnitsEnglish);
   for (const TGridTable* t : model.Tables().ProjectTables()) {
     EXPECT_EQ(t->RowCount(), t->MinRows()) << t->Caption;

@@ -37,6 +37,40 @@ TEST(ProjectWriter, NewProjectSavedAtOnceGivesTheDefaultRecords) {
             "0\r\n");
 }
 
+// File > New starts from a wall that analyses (the engine's run of it is the
+// shell's test): its records, and a file of it reads back as the same
+// project, so that saving and opening a new project changes nothing.
+TEST(ProjectWriter, NewProjectStartsFromAWallThatReadsBackAsItself) {
+  TMainModel m;
+  m.NewProject();
+  const std::string written = text_of(m);
+  EXPECT_EQ(written,
+            "New Wall\r\n"
+            "1 0\t1\t0\t2\t2 0 1 0\r\n"
+            "120 3\t36\t1E-5\t144\r\n"
+            "0\t120\t1\t2.4476E9\r\n"
+            "0\r\n"
+            "0\r\n"
+            "144\t12\t12\t480\t480\t1\t1\t0\r\n"
+            "0\t0\t0\t0\t0\t0\r\n"
+            "0\r\n"
+            "1\r\n"
+            "4 480 \r\n"
+            "0.069444444 0.0  32 0.0  90 0.0  \r\n"
+            "0.069444444 0.0  32 0.0  90 0.0  \r\n"
+            "0\r\n");
+  EXPECT_FALSE(m.IsModified());
+
+  TMainModel back;
+  ASSERT_EQ(back.OpenProject("new.kt4d", 1,
+                             [&](TProgramData& p, TProgramTables& t, const std::string&, int d) {
+                               return ReadProjectText(p, t, written, d);
+                             }),
+            "");
+  EXPECT_TRUE(back.Project().Values() == m.Project().Values());
+  EXPECT_EQ(text_of(back), written);
+}
+
 class ProjectRoundTrip : public ::testing::TestWithParam<test::SampleProject> {};
 
 // A file the writer wrote reads back into a project that writes the same

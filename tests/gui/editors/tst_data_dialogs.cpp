@@ -54,6 +54,7 @@ class TestDataDialogs : public QObject {
   void textEditorSettingIsBrowsedAndStored();
   void factoryBuildsEveryDialog();
   void newProjectClosesTheDialogsWithoutStoring();
+  void incrementsShowTheLengthAndTakeTheToeRows();
 };
 
 void TestDataDialogs::fieldLabelsCarryTheirUnits_data() {
@@ -275,7 +276,39 @@ void TestDataDialogs::newProjectClosesTheDialogsWithoutStoring() {
   host.model.NewProject();  // File > New
   QTRY_COMPARE(host.area.subWindowList().size(), 0);
   QCOMPARE(prompts.messages.size(), 1);
-  QCOMPARE(host.model.Project().IncrementCount, 0);
+  QCOMPARE(host.model.Project().IncrementCount, 120);  // the starting wall's, nothing of the refused entry
+}
+
+// The wall's length follows the increments as they are typed (feet, as the
+// heights are shown in English units; metres in SI); stored, the stiffness
+// range that ran to the old toe runs to the new one, and one undo takes both
+// back.
+void TestDataDialogs::incrementsShowTheLengthAndTakeTheToeRows() {
+  TScriptedPrompts prompts;
+  TTestHost host(prompts);
+  host.model.NewProject();  // 120 increments of 3 in, stiffness from node 0 to 120
+  auto* prop = Open<TDlgProp>(host, TDataDialog::WallProperties);
+  QCOMPARE(prop->LengthLabel()->text(), QString("Length of Wall = 30 ft"));
+  TDataEdit* increments = prop->Field("Increments (nodes)");
+  increments->setFocus();
+  increments->selectAll();
+  QTest::keyClicks(increments, "16");
+  QCOMPARE(prop->LengthLabel()->text(), QString("Length of Wall = 4 ft"));  // as typed, nothing stored yet
+  QCOMPARE(host.model.Tables().PileSect().Column(1).GetInteger(0), 120);
+  QTest::keyClicks(increments, "0");
+  QCOMPARE(prop->LengthLabel()->text(), QString("Length of Wall = 40 ft"));
+  QTest::keyClick(increments, Qt::Key_Tab);
+  QCOMPARE(host.model.Project().IncrementCount, 160);
+  QCOMPARE(host.model.Tables().PileSect().Column(1).GetInteger(0), 160);
+  QCOMPARE(QString::fromStdString(host.model.UndoName()), QString("Increments (nodes)"));
+
+  QVERIFY(host.model.Undo());
+  QCOMPARE(increments->text(), QString("120"));
+  QCOMPARE(prop->LengthLabel()->text(), QString("Length of Wall = 30 ft"));
+  QCOMPARE(host.model.Tables().PileSect().Column(1).GetInteger(0), 120);
+
+  host.model.SetUnits(2);  // SI: 120 x 0.0762 m
+  QCOMPARE(prop->LengthLabel()->text(), QString("Length of Wall = 9.144 m"));
 }
 
 QTEST_MAIN(TestDataDialogs)

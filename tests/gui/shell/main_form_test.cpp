@@ -48,6 +48,8 @@ using namespace kestra;
 namespace {
 
 const QString kSource = KESTRA_SOURCE_DIR;
+// The status line of a run of one problem that went through without a warning.
+const QString kCompletedCleanly = "The analysis completed: 1 problem, no warnings";
 
 // Answers questions and file dialogs from scripts and records what was shown.
 class TScriptedPrompts : public TPrompts {
@@ -240,7 +242,8 @@ class TestMainForm : public QObject {
            "-actEICurves -actPYMod -actSurcharges -actEditInput -actEditNotes -actEditOutput +actRun +actViewWall "
            "-actPltPY -actPltDef -actPltDMS -actPltCombine -btnViewOutput -btnPltDef -btnPltLD +btnStageOptions "
            "+actLongTerm u:actLongTerm +actStagedOptions u:actStagedOptions c:actGeneratePY c:actEnglish "
-           "c:actPressureUser h:actWindow1 h:actRecent1 h:mnuStage v:actSoilLayers h:actSoilLayersSubmenu";
+           "c:actPressureTriangular u:actPressureUser h:actWindow1 h:actRecent1 h:mnuStage v:actSoilLayers "
+           "h:actSoilLayersSubmenu";
     QTest::newRow("project with results")
         << "results"
         << "+actEditInput +actEditNotes +actEditOutput +actPltDef +actPltMom +actPltShear +actPltSoil +actPltDMS "
@@ -580,7 +583,7 @@ class TestMainForm : public QObject {
     prompts_.shown.clear();
     OpenMenu(M("mnuComputation"));
     A("actRun")->trigger();
-    QCOMPARE(prompts_.shown, QStringList({kCompletedMessage}));
+    QCOMPARE(prompts_.shown, QStringList({QString(kCompletedMessage) + "\n" + kCompletedCleanly}));
     for (const char* ext : {".kt4d", ".kt4o", ".kt4p", ".kt4r"})
       QVERIFY(QFileInfo(File(QFileInfo(example).completeBaseName() + ext)).isFile());
     const QStringList leftovers = {"names.dat",  "NAMES.dat",  "SOILDATA", "soildata",
@@ -613,7 +616,7 @@ class TestMainForm : public QObject {
     QCOMPARE(Caption(), QString::fromUtf8("KESTRA 2013.4.10 - W\u00e4nd.kt4d"));
     prompts_.shown.clear();
     A("actRun")->trigger();
-    QCOMPARE(prompts_.shown, QStringList({kCompletedMessage}));
+    QCOMPARE(prompts_.shown, QStringList({QString(kCompletedMessage) + "\n" + kCompletedCleanly}));
     QVERIFY(form_->PlotDataLoaded());
     for (const char* ext : {".kt4o", ".kt4p", ".kt4r"})
       QVERIFY2(QFileInfo(folder + QString::fromUtf8("/w\u00e4nd") + ext).isFile(), ext);
@@ -685,10 +688,31 @@ class TestMainForm : public QObject {
     form_->OpenFile(Copy("tests/gui/shell/fixtures/bad_stations.kt4d", "bad.kt4d"), 1);
     prompts_.shown.clear();
     A("actRun")->trigger();
-    QCOMPARE(prompts_.shown.size(), 1);
-    QVERIFY(prompts_.shown[0].startsWith(kCompletedMessage));
-    QVERIFY2(prompts_.shown[0].endsWith("\nThe analysis stopped: ERROR STOP -- STATIONS NOT IN ORDER"),
-             qPrintable(prompts_.shown[0]));
+    QCOMPARE(prompts_.shown,
+             QStringList({QString(kCompletedMessage) + "\nThe analysis stopped: ERROR STOP -- STATIONS NOT IN ORDER"}));
+  }
+
+  // An engine library without the in-memory entry (an older build) cannot
+  // say what its run computed: the report's error line is the status of a
+  // run that stopped.
+  void runOfAnEngineThatCannotSummarise() {
+    form_->OpenFile(Copy("tests/golden/cantilever_sand.kt4d", "wall.kt4d"), 1);
+    form_->SetEngineLibraryPath(FAKE_REPORTING_LIBRARY);
+    prompts_.shown.clear();
+    A("btnRun")->trigger();
+    QCOMPARE(prompts_.shown,
+             QStringList({QString(kCompletedMessage) + "\nThe analysis stopped: ERROR -- INCREMENT LENGTH IS ZERO"}));
+  }
+
+  // File > New gives a wall that analyses as it stands.
+  void newProjectRunsAsItStands() {
+    A("actNew")->trigger();
+    prompts_.save_names << File("first.kt4d");
+    prompts_.shown.clear();
+    A("actRun")->trigger();
+    QCOMPARE(prompts_.shown, QStringList({QString(kCompletedMessage) + "\n" + kCompletedCleanly}));
+    QVERIFY(form_->PlotDataLoaded());
+    QVERIFY(form_->Graphs().pltDef.HasData());
   }
 
   void runOfANeverSavedProject() {
