@@ -342,6 +342,9 @@ TDlgProp::TDlgProp(TWindowHost& host) : TDataDialogForm(host, tr("Wall Propertie
   section_ = new QPushButton(tr("Enter Section Data"), this);
   grid->addWidget(stiffness, row, 0);
   grid->addWidget(section_, row, 1);
+  // Height beyond the fields' own goes below them: the note stays under its
+  // field in a window made taller.
+  grid->setRowStretch(row + 1, 1);
   grid->setColumnMinimumWidth(0, logicalDpiX() * 3);
   connect(section_, &QPushButton::clicked, this, [this] { Host().Model().Tables().PileSect().OpenEditor(); });
   increments_ = Field("Increments (nodes)");

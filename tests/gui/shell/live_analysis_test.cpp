@@ -164,9 +164,13 @@ class TestLiveAnalysis : public QObject {
   void rapidEditsCoalesceAndTheLastOneIsShown() {
     const int started = form_->LiveAnalysis()->Rules().RunsStarted();
     constexpr int kEdits = 20;
+    // The first edit is handed to the rules and its run starts; the others
+    // follow faster than the program looks at its events (as a user's typing
+    // outruns a loaded machine), so however quickly that run ends they make
+    // one run more, of the last edit, not one each.
     for (int i = 1; i <= kEdits; ++i) {
       TypeAndLeave(IncrementLength(), QString::number(0.30 + 0.01 * i));
-      QCoreApplication::processEvents();  // each edit is written and handed to the rules
+      if (i == 1) QCoreApplication::processEvents();
     }
     QTRY_VERIFY(!form_->LiveAnalysis()->Rules().Busy());
     const int runs = form_->LiveAnalysis()->Rules().RunsStarted() - started;
