@@ -45,6 +45,11 @@ class TDlgSideView : public TChildForm {
   /// of 10 % to 90 % of the page) with the current view window, in the
   /// window's colours and the font of its "Wall Profile" label.
   void render(QPainter& painter, const QRect& target, int resolution, TDrawSurface surface) const;
+  /// Where render draws the wall and soil inside `target` on the screen, and
+  /// the view laid out for it (the depth read-out uses it).
+  TSideViewFrame Frame(const QRect& target) const;
+  /// About 640 by 720 pixels, less when the main window's area is smaller.
+  QSize sizeHint() const override;
   /// Prints the sketch on `printer`, landscape, titled "Soil-Pile Profile";
   /// false, after saying so, when the printer did not start.
   bool PrintOn(QPrinter& printer);
@@ -61,6 +66,7 @@ class TDlgSideView : public TChildForm {
  private:
   friend class TSideViewCanvas;
   void Build();
+  TSideViewStyle Style() const;
 
   TMainModel& model_;
   const TPrintServices& printing_;
