@@ -324,6 +324,16 @@ void TSideViewRenderer::render(QPainter& painter, const QRect& target, int resol
   const TGridTable& soil = tables.NewSoil();
   const int text_x = std::max(at(0.64), wall_right + px(8));
   if (p.SoilDataUsed() && soil.RowCount() > 0) {
+    // A light tint of the soil, as the input sketches have it: behind the
+    // wall from the ground, in front of it from the excavation, down to the
+    // last layer's bottom.
+    double deepest = 0;
+    for (int i = 0; i < soil.RowCount(); ++i)
+      deepest = std::max(deepest, double(soil.Cell(1, i).AsFloat()) * f.depth_factor);
+    const int soil_bottom = std::min(Y(deepest + t0), area.bottom());
+    const QColor tint(0xF2, 0xE8, 0xD2);
+    if (soil_bottom > Y(t0)) painter.fillRect(QRect(QPoint(at(0.5), Y(t0)), QPoint(left + W, soil_bottom)), tint);
+    if (soil_bottom > Y(e + t0)) painter.fillRect(QRect(QPoint(left, Y(e + t0)), QPoint(at(0.5), soil_bottom)), tint);
     double layer_top = 0;
     for (int i = 0; i < soil.RowCount(); ++i) {
       const double bottom = double(soil.Cell(1, i).AsFloat()) * f.depth_factor;
