@@ -416,19 +416,9 @@ void TSideViewRenderer::render(QPainter& painter, const QRect& target, int resol
     painter.drawText(QPoint(target.left() + px(2), target.top() + px(2) + fm.ascent()), caption);
   }
 
-  // The top and toe of the wall and the excavation level, on the excavation
-  // side left of the wall.
-  if (has_wall) {
-    label(tr(QT_TRANSLATE_NOOP("kestra::TSideViewRenderer", "Top of wall")) + "  " + f.Depth(0), wall_left - px(6),
-          Y(t0) - fm.height() / 2, true, ink);
-    label(tr(QT_TRANSLATE_NOOP("kestra::TSideViewRenderer", "Toe of wall")) + "  " + f.Depth(f.length),
-          wall_left - px(6), Y(t0 + f.length) - fm.height() / 2, true, ink, false);
-  }
-  label(tr(QT_TRANSLATE_NOOP("kestra::TSideViewRenderer", "Excavation")) + "  " + f.Depth(e), left + px(2),
-        Y(e + t0) - fm.height() - px(1), false, ink, false);
-
   // Water tables: a dashed line on each side with the inverted triangle
-  // and the depth below the top of the wall.
+  // and the depth below the top of the wall (first, so that no other text
+  // lies on the dashes).
   auto water = [&](double depth, int x0, int x1, double mark_at, const QString& side) {
     if (!std::isfinite(depth) || depth < 0 || depth + t0 > v.ymax) return;
     const int y = Y(depth + t0);
@@ -442,12 +432,24 @@ void TSideViewRenderer::render(QPainter& painter, const QRect& target, int resol
     painter.drawLine(cx - r / 2, y + px(3), cx + r / 2, y + px(3));
     painter.restore();
     labels.Take(QRect(cx - r, y - 2 * r, 2 * r + 1, 2 * r + 1));
+    labels.Take(QRect(std::min(x0, x1), y - 1, std::abs(x1 - x0), 3));  // no text on the dashes
     label(side + "  " + f.Depth(depth), cx + r + px(3), y - fm.height() - px(1), false, water_blue, false);
   };
   water(double(p.WaterDepthBackfill), wall_right, left + W, 0.70,
         tr(QT_TRANSLATE_NOOP("kestra::TSideViewRenderer", "Water, backfill")));
   water(double(p.WaterDepthExcavation), left, wall_left, 0.12,
         tr(QT_TRANSLATE_NOOP("kestra::TSideViewRenderer", "Water, excavation")));
+
+  // The top and toe of the wall and the excavation level, on the excavation
+  // side left of the wall.
+  if (has_wall) {
+    label(tr(QT_TRANSLATE_NOOP("kestra::TSideViewRenderer", "Top of wall")) + "  " + f.Depth(0), wall_left - px(6),
+          Y(t0) - fm.height() / 2, true, ink);
+    label(tr(QT_TRANSLATE_NOOP("kestra::TSideViewRenderer", "Toe of wall")) + "  " + f.Depth(f.length),
+          wall_left - px(6), Y(t0 + f.length) - fm.height() / 2, true, ink, false);
+  }
+  label(tr(QT_TRANSLATE_NOOP("kestra::TSideViewRenderer", "Excavation")) + "  " + f.Depth(e), left + px(2),
+        Y(e + t0) - fm.height() - px(1), false, ink, false);
 
   auto node_depth = [&](int node) { return node * inc; };
   auto node_y = [&](int node) { return Y(node_depth(node) + t0); };
@@ -511,8 +513,9 @@ void TSideViewRenderer::render(QPainter& painter, const QRect& target, int resol
     }
   }
 
-  // Loads: concentrated loads on the wall (positive towards the excavation),
-  // the uniform pressure on the backfill and the surcharges on it.
+  // Loads: the pressure given by the user, the uniform pressure on the
+  // backfill and the surcharges on it, and concentrated loads on the wall
+  // (positive towards the excavation).
   auto arrow = [&](QPoint tail, QPoint head) {
     painter.drawLine(tail, head);
     const double dx = head.x() - tail.x(), dy = head.y() - tail.y();
@@ -527,6 +530,37 @@ void TSideViewRenderer::render(QPainter& painter, const QRect& target, int resol
   };
   const QColor load_red(0xB0, 0x00, 0x00);
   painter.setPen(QPen(load_red, std::max(1, px(2))));
+  // The earth pressure given by the user: its line loads by depth as
+  // arrows onto the wall from the backfill side, scaled to the largest.
+  if (p.UserEarthPressure || p.EarthPressureOption == 1) {
+    const TGridTable& t = tables.DistLoad();
+    double largest = 0;
+    for (int r = 0; r < t.RowCount(); ++r) {
+      const double q = double(t.Cell(1, r).AsFloat());
+      if (std::isfinite(q)) largest = std::max(largest, std::fabs(q));
+    }
+    if (largest > 0) {
+      const int reach = std::max(px(10), at(0.6) - wall_right);
+      QPolygon tails;
+      int y_largest = 0;
+      painter.setPen(QPen(load_red, std::max(1, px(1))));
+      for (int r = 0; r < t.RowCount(); ++r) {
+        const double depth = double(t.Cell(0, r).AsFloat()) * f.depth_factor;
+        const double q = double(t.Cell(1, r).AsFloat());
+        if (!std::isfinite(depth) || !std::isfinite(q)) continue;
+        const int y = Y(depth + t0);
+        const QPoint tail(wall_right + px(1) + Round(reach * std::fabs(q) / largest), y);
+        tails << tail;
+        if (std::fabs(q) == largest) y_largest = y;
+        if (tail.x() > wall_right + px(8)) arrow(tail, QPoint(wall_right + px(1), y));
+      }
+      painter.drawPolyline(tails);
+      label(tr(QT_TRANSLATE_NOOP("kestra::TSideViewRenderer", "Pressure given by the user, up to %1"))
+                .arg(ValueText(largest) + " " + UnitName("F/L2", f.unit_code)),
+            at(0.6) + px(4), y_largest - fm.height() / 2, false, load_red);
+      painter.setPen(QPen(load_red, std::max(1, px(2))));
+    }
+  }
   const int ground = Y(t0), above = std::max(8, px(18));
   if (p.SurfacePressure != 0 && std::isfinite(double(p.SurfacePressure))) {
     const double shown = double(p.SurfacePressure) * (f.unit_code == kUnitsEnglish ? 144.0 : 1.0);

@@ -372,6 +372,11 @@ void SideViewTest::waterTablesAtTheirDepths() {
 void SideViewTest::labelsWithUnitsClearOfTheWall() {
   TMainModel model;
   MakeAnchoredWall(model);
+  model.Project().UserEarthPressure = true;
+  TGridTable& pressure = model.Tables().DistLoad();
+  pressure.SetRowCount(2);
+  pressure.Cell(0, 1).SetFloat(5);
+  pressure.Cell(1, 1).SetFloat(-20);
   TSideViewMapping mapping;
   const QSize size(kW, kH);
   const TSideViewFrame f = PictureFrame(model, mapping, size);
@@ -408,6 +413,7 @@ void SideViewTest::labelsWithUnitsClearOfTheWall() {
                                 "Anchor / support at node 5, depth 1.0 m",
                                 "k = 30000 kN/m",
                                 "Q = 25 kN",
+                                "Pressure given by the user, up to 20 kN/m",
                                 "q = 10 kPa"};
   // A label too wide for its side is broken after a comma into two lines.
   const QString all = texts.join(" ");
