@@ -43,6 +43,9 @@ class TSideViewCanvas : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    // Live edits repaint the view without activating it: the outline
+    // follows the project at every paint as well.
+    view_.FitOutline();
     QPainter painter(this);
     view_.render(painter, rect(), std::max(1, logicalDpiX()), TDrawSurface::Screen);
   }
@@ -119,9 +122,13 @@ bool TDlgSideView::event(QEvent* event) {
 }
 
 void TDlgSideView::UpdateOutline() {
+  FitOutline();
+  canvas_->update();
+}
+
+void TDlgSideView::FitOutline() {
   const QRect area = Frame(canvas_->rect()).area;
   FitSideView(mapping_, model_.Project(), model_.Tables(), area.width(), area.height());
-  canvas_->update();
 }
 
 TSideViewStyle TDlgSideView::Style() const {

@@ -41,6 +41,9 @@ class TDlgSideView : public TChildForm {
   /// Recomputes the outline from the project (when the wall stiffness
   /// table has rows) and lays the view out again; done on activation.
   void UpdateOutline();
+  /// The outline and layout of UpdateOutline without a repaint (done at
+  /// every paint, so that edits made elsewhere show at once).
+  void FitOutline();
   /// Draws the sketch into `target` (the client area, or the printed band
   /// of 10 % to 90 % of the page) with the current view window, in the
   /// window's colours and the font of its "Wall Profile" label.

@@ -160,6 +160,7 @@ class SideViewTest : public QObject {
   void labelsWithUnitsClearOfTheWall();
   void referencePicture();
   void initialSize();
+  void followsAnEditAtTheNextPaint();
   void depthReadout();
   void printsLandscape();
   void printsToAPdfFileWithoutAPrinter();
@@ -616,6 +617,25 @@ void SideViewTest::drawnWithoutAWindow() {
   const int sand = f.DepthY(120);
   QVERIFY(InkNear(image, At(f, 0.75), sand, Qt::black, 0));
   QVERIFY(!InkNear(image, At(f, 0.25), sand, Qt::black, 0));
+}
+
+// An edit made in another window repaints the view without activating it:
+// a longer wall shows at once, its top still on the ground line.
+void SideViewTest::followsAnEditAtTheNextPaint() {
+  TMainModel model;
+  MakeWall(model);
+  TDlgSideView view(model);
+  view.resize(kW, kH);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  model.Project().IncrementCount = 60;  // L = 720 in, T0 = 72 in
+  const QImage image = view.Canvas()->grab().toImage();
+  QCOMPARE(view.Mapping().WallBottom(), 792.0);
+  const TSideViewFrame f = view.Frame(view.Canvas()->rect());
+  const QColor ink = view.palette().color(QPalette::WindowText);
+  QVERIFY(image.pixelColor(f.X(0), f.DepthY(0) + 2) == ink);
+  QVERIFY(image.pixelColor(f.X(0), f.DepthY(0) - 3) != ink);
+  QVERIFY(image.pixelColor(f.X(0), f.DepthY(700)) == ink);
 }
 
 QTEST_MAIN(SideViewTest)
