@@ -45,7 +45,7 @@ class TDlgSideView : public TChildForm {
   /// every paint, so that edits made elsewhere show at once).
   void FitOutline();
   /// Draws the sketch into `target` (the client area, or the printed band
-  /// of 10 % to 90 % of the page) with the current view window, in the
+  /// of 10 % to 90 % of the page) with the current world, to scale, in the
   /// window's colours and the font of its "Wall Profile" label.
   void render(QPainter& painter, const QRect& target, int resolution, TDrawSurface surface) const;
   /// Where render draws the wall and soil inside `target` on the screen, and

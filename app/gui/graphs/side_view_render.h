@@ -108,9 +108,11 @@ class TSideViewRenderer {
       : project_(project), tables_(tables), mapping_(mapping) {}
 
   /// Draws the sketch into `target` (the client area, or the printed band of
-  /// 10 % to 90 % of the page) with the mapping's view window; nothing but
-  /// the background for an empty target or view. `resolution` scales pens
-  /// and pixel offsets off the screen (96 pixels per inch on it).
+  /// 10 % to 90 % of the page) with the mapping's world laid out for the
+  /// drawing area inside it (Frame), so that it is to scale on any target;
+  /// nothing but the background for an empty target or view. `resolution`
+  /// scales pens, texts and pixel offsets off the screen (96 pixels per
+  /// inch on it).
   void render(QPainter& painter, const QRect& target, int resolution, TDrawSurface surface,
               const TSideViewStyle& style = {}) const;
 
