@@ -6,9 +6,10 @@
 // its default settings, the project is also designed (with the engine
 // library beside this program) and the design's graphs are drawn too:
 // utilisation vs depth, the envelopes and the net pressure of limit
-// equilibrium.
+// equilibrium. With --side-view it also draws the wall geometry sketch of
+// the Side View window (side-view.<format>), which needs no plot data.
 //
-//   kestra-plot PROJECT OUTDIR [--format png|svg|pdf|bmp] [--size WxH] [--dpi N] [--design]
+//   kestra-plot PROJECT OUTDIR [--format png|svg|pdf|bmp] [--size WxH] [--dpi N] [--design] [--side-view]
 //
 // WxH is the picture size in inches (default 6x4), N its pixels per inch
 // (default 96); every size the layout gives in inches is taken at N.
@@ -33,6 +34,7 @@
 #include "gui/common/native_path.h"
 #include "gui/graphs/graph_render.h"
 #include "gui/graphs/picture_writer.h"
+#include "gui/graphs/side_view_render.h"
 #include "program_folder.h"
 #include "shell/engine_run.h"
 #include "shell/project_design.h"
@@ -42,12 +44,15 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kestra-plot PROJECT OUTDIR [--format png|svg|pdf|bmp] [--size WxH] [--dpi N] [--design]\n"
+    "                   [--side-view]\n"
     "  PROJECT  an analysed project (.kt4d) with its plot data file (.kt4p) beside it\n"
     "  OUTDIR   folder for the pictures, one per graph that has data\n"
     "  --format picture format (default png)\n"
     "  --size   picture size in inches (default 6x4); --dpi pixels per inch (default 96)\n"
     "  --design the design's graphs as well, with the default design settings when the\n"
     "           project has no design file (with one, they are drawn without asking)\n"
+    "  --side-view the wall and soil as the Side View draws them, to scale, as\n"
+    "           side-view.<format> (drawn from the project alone: no plot data needed)\n"
     "  --help   show this text; --version the program's version\n";
 
 int Usage(const std::string& problem) {
@@ -80,6 +85,7 @@ int main(int argc, char** argv) {
   double width_in = 6.0, height_in = 4.0;
   int dpi = 96;
   bool design_asked = false;
+  bool side_view = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](const char* option) -> std::string {
@@ -111,6 +117,8 @@ int main(int argc, char** argv) {
         if (!ok || dpi < 10 || dpi > 1200) return Usage("--dpi takes a whole number from 10 to 1200");
       } else if (arg == "--design") {
         design_asked = true;
+      } else if (arg == "--side-view") {
+        side_view = true;
       } else if (arg.starts_with("--")) {
         return Usage("unknown option " + arg);
       } else if (n_files < 2) {
@@ -146,7 +154,7 @@ int main(int argc, char** argv) {
   if (!info.Loaded) {
     std::fprintf(stderr, "kestra-plot: %s: the plot data cannot be read (%s); run the analysis first\n",
                  plot_path.string().c_str(), info.Detail.c_str());
-    return 1;
+    if (!side_view) return 1;
   }
   // The design's graphs. A design file that does not read, or a design that
   // cannot be made, is an error when --design asked for them, and a warning
@@ -193,6 +201,28 @@ int main(int argc, char** argv) {
   spec.pixels_per_inch = dpi;
   spec.draw_resolution = dpi;
   int written = 0;
+  if (side_view) {
+    // The sketch as the window draws it, black on white in the graphs' font.
+    kestra::TSideViewMapping mapping;
+    kestra::TSideViewStyle style;
+    style.font = QFont(kestra::GraphFontFamily());
+    style.font.setPixelSize(12);
+    const kestra::TSideViewRenderer renderer(model.Project(), model.Tables(), mapping);
+    const QRect area = renderer.Frame(QRect(QPoint(0, 0), spec.pixels), dpi, kestra::TDrawSurface::Picture, style).area;
+    kestra::FitSideView(mapping, model.Project(), model.Tables(), area.width(), area.height());
+    const QString path = QDir(out_dir).filePath("side-view." + kestra::PictureSuffix(*format));
+    const QString error = kestra::WritePicture(
+        path, *format, spec, QStringLiteral("Side View"), [&](QPainter& painter, const QRect& rect) {
+          renderer.render(painter, rect, dpi, kestra::TDrawSurface::Picture, style);
+        });
+    if (!error.isEmpty()) {
+      std::fprintf(stderr, "kestra-plot: %s\n", error.toLocal8Bit().constData());
+      return 1;
+    }
+    std::printf("%s\n", QDir::toNativeSeparators(path).toLocal8Bit().constData());
+    ++written;
+    if (!info.Loaded) return 0;
+  }
   const auto results = graphs.All();
   std::vector<kestra::TGraphPlot*> all(results.begin(), results.end());
   for (kestra::TGraphPlot* graph : graphs.DesignGraphs()) all.push_back(graph);

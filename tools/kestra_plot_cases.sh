@@ -3,6 +3,8 @@
 # belong: answered at once with a message and a failure status. And the
 # design's graphs: drawn with a design file beside the project, or asked for
 # with --design; a design file that does not read leaves the result graphs.
+# And the Side View with --side-view, with the graphs or, without plot data,
+# alone.
 # usage: kestra_plot_cases.sh KESTRA_PLOT WORK_DIR CASE PROJECT.kt4d
 set -u
 run=$1 work=$2/$3 case=$3 project=$4
@@ -53,6 +55,19 @@ bad_design_file)  # told, and the result graphs drawn; an error when --design as
   run_limited p.kt4d pictures --format svg --design
   expect_err "the design's graphs are not drawn"
   design_end 1 ;;
+side_view)  # the Side View beside the graphs, as a whole SVG with its labels
+  design_case --side-view
+  has side-view
+  has deflection_vs_depth
+  grep -qF "Top of wall" pictures/side-view.svg || fail "the side view has no labels"
+  design_end 0 ;;
+side_view_alone)  # without plot data: told, and the side view alone drawn
+  cp "$project" p.kt4d || fail "cannot copy the project"
+  run_limited p.kt4d pictures --format svg --side-view
+  expect_err "the plot data cannot be read"
+  has side-view
+  hasnt deflection_vs_depth
+  design_end 0 ;;
 pipe_project)
   mkfifo p.kt4d
   run_limited p.kt4d pictures ;;

@@ -55,6 +55,12 @@ constexpr TSideViewValue kSandValues[] = {{"\u00f8= ", 1}, {"; gamma= ", 0}};
 constexpr TSideViewValue kSiltValues[] = {{"\u00f8= ", 1}, {"; c= ", 2}, {"; gamma= ", 0}};
 constexpr TSideViewValue kRockValues[] = {{"compressive strength= ", 1}, {"; gamma= ", 0}};
 
+// The same quantities with their symbols and units (gamma and phi in Greek).
+constexpr TSideViewQuantity kClayQuantities[] = {{"c", 1}, {"\u03b3", 0}};
+constexpr TSideViewQuantity kSandQuantities[] = {{"\u03c6", 1, "\u00b0"}, {"\u03b3", 0}};
+constexpr TSideViewQuantity kSiltQuantities[] = {{"\u03c6", 1, "\u00b0"}, {"c", 2}, {"\u03b3", 0}};
+constexpr TSideViewQuantity kRockQuantities[] = {{"qu", 1}, {"\u03b3", 0}};
+
 constexpr int kU = kUnusedPosition;
 
 // --- The soil types ---------------------------------------------------------
@@ -69,7 +75,8 @@ constexpr TSoilTypeInfo kSoilTypes[] = {
      .pattern = 1,
      .column_label = " CLAY ",
      .side_view_name = "Soft clay",
-     .side_view_values = kClayValues},
+     .side_view_values = kClayValues,
+     .side_view_quantities = kClayQuantities},
     {.code = 2,
      .name = "Stiff Clay with Free Water",
      .lower_case_in_long_term = "Water",
@@ -79,7 +86,8 @@ constexpr TSoilTypeInfo kSoilTypes[] = {
      .pattern = 1,
      .column_label = " CLAY ",
      .side_view_name = "Stiff clay w/free water",
-     .side_view_values = kClayValues},
+     .side_view_values = kClayValues,
+     .side_view_quantities = kClayQuantities},
     {.code = 3,
      .name = "Stiff Clay w/o Free Water",
      .lower_case_in_long_term = {},
@@ -89,7 +97,8 @@ constexpr TSoilTypeInfo kSoilTypes[] = {
      .pattern = 1,
      .column_label = " CLAY ",
      .side_view_name = "Stiff clay w/o free water",
-     .side_view_values = kClayValues},
+     .side_view_values = kClayValues,
+     .side_view_quantities = kClayQuantities},
     {.code = 4,
      .name = "Sand",
      .lower_case_in_long_term = {},
@@ -99,7 +108,8 @@ constexpr TSoilTypeInfo kSoilTypes[] = {
      .pattern = 7,
      .column_label = " SAND ",
      .side_view_name = "Sand",
-     .side_view_values = kSandValues},
+     .side_view_values = kSandValues,
+     .side_view_quantities = kSandQuantities},
     {.code = 5,
      .name = "Silt (c-phi soil)",
      .lower_case_in_long_term = {},
@@ -109,7 +119,8 @@ constexpr TSoilTypeInfo kSoilTypes[] = {
      .pattern = 8,
      .column_label = " SILT ",
      .side_view_name = "Silt",
-     .side_view_values = kSiltValues},
+     .side_view_values = kSiltValues,
+     .side_view_quantities = kSiltQuantities},
     {.code = 6,
      .name = "Strong Rock",
      .lower_case_in_long_term = {},
@@ -119,7 +130,8 @@ constexpr TSoilTypeInfo kSoilTypes[] = {
      .pattern = 9,
      .column_label = "STRONG ROCK",
      .side_view_name = "Rock",
-     .side_view_values = kRockValues},
+     .side_view_values = kRockValues,
+     .side_view_quantities = kRockQuantities},
     {.code = 7,
      .name = "Weak Rock",
      .lower_case_in_long_term = {},
@@ -129,7 +141,8 @@ constexpr TSoilTypeInfo kSoilTypes[] = {
      .pattern = 10,
      .column_label = "WEAK ROCK",
      .side_view_name = "Weak Rock",
-     .side_view_values = kRockValues},
+     .side_view_values = kRockValues,
+     .side_view_quantities = kRockQuantities},
 };
 static_assert(CodesRunFromOne(kSoilTypes));
 
@@ -164,6 +177,26 @@ std::pair<std::string, std::string> SideViewTexts(const TSoilTypeInfo& type, con
       line += number(params->Cell(v.column, 1).AsFloat());
   }
   return {std::string(type.side_view_name), line};
+}
+
+std::string SideViewUnitLine(const TSoilTypeInfo& type, const TGridTable* params,
+                             const std::function<std::string(long double)>& number,
+                             const std::function<std::string(std::string_view unit_string)>& unit) {
+  if (type.side_view_quantities.empty()) return SideViewTexts(type, params, number).second;
+  std::string line;
+  for (const TSideViewQuantity& q : type.side_view_quantities) {
+    if (!line.empty()) line += ", ";
+    line += std::string(q.symbol) + " = ";
+    const bool held = params != nullptr && params->RowCount() >= 2 && q.column < params->ColumnCount();
+    line += held ? number(params->Cell(q.column, 1).AsFloat()) : std::string("0");
+    if (!q.unit.empty()) {
+      line += q.unit;
+    } else if (type.parameters != nullptr && q.column < static_cast<int>(type.parameters->columns.size())) {
+      const std::string name = unit(type.parameters->columns[q.column].unit);
+      if (!name.empty()) line += " " + name;
+    }
+  }
+  return line;
 }
 
 }  // namespace kestra

@@ -51,6 +51,16 @@ struct TSideViewValue {
   int column;
 };
 
+/// One quantity of the side view's parameter line with units: its symbol
+/// ("c", "\u03c6", "\u03b3"), the parameter column whose bottom value it shows,
+/// and a unit written as it stands ("\u00b0" for an angle); when `unit` is
+/// empty the column's unit string names the unit.
+struct TSideViewQuantity {
+  std::string_view symbol;
+  int column;
+  std::string_view unit = {};
+};
+
 /// Everything the program's model knows of one soil type.
 struct TSoilTypeInfo {
   /// The soil code of the input data file, which is also the type's choice
@@ -81,6 +91,9 @@ struct TSoilTypeInfo {
   /// The side view's name of the type and its parameter line.
   std::string_view side_view_name;
   std::span<const TSideViewValue> side_view_values;
+  /// The quantities of the side view's parameter line with units, in order;
+  /// none for a type that has only the plain line.
+  std::span<const TSideViewQuantity> side_view_quantities = {};
 };
 
 /// A table of soil types. It is referred to, not copied: it must outlive the
@@ -113,5 +126,15 @@ std::string LongTermName(const TSoilTypeInfo& type);
 /// hold (no table, fewer than two rows, no such column) is written "0".
 std::pair<std::string, std::string> SideViewTexts(const TSoilTypeInfo& type, const TGridTable* params,
                                                   const std::function<std::string(long double)>& number);
+
+/// The side view's parameter line with symbols and units for a layer of
+/// `type` whose parameter table is `params`, the quantities joined by ", ":
+/// "\u03c6 = 35\u00b0, \u03b3 = 20 kN/m\u00b3". Each value comes from the second (bottom)
+/// row, written by `number` ("0" when the table does not hold it, as in
+/// SideViewTexts); each unit string is named by `unit`. A type without
+/// quantities gives its plain parameter line (SideViewTexts).
+std::string SideViewUnitLine(const TSoilTypeInfo& type, const TGridTable* params,
+                             const std::function<std::string(long double)>& number,
+                             const std::function<std::string(std::string_view unit_string)>& unit);
 
 }  // namespace kestra

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -42,17 +43,21 @@ class TSideViewCanvas : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    // Live edits repaint the view without activating it: the outline
+    // follows the project at every paint as well.
+    view_.FitOutline();
     QPainter painter(this);
     view_.render(painter, rect(), std::max(1, logicalDpiX()), TDrawSurface::Screen);
   }
   void resizeEvent(QResizeEvent*) override {
-    view_.mapping_.Layout(width(), height());
+    const QRect area = view_.Frame(rect()).area;
+    view_.mapping_.Layout(area.width(), area.height());
     update();
   }
   void mouseMoveEvent(QMouseEvent* event) override {
-    const TProgramData& p = view_.model_.Project();
-    const double t0 = 0.1 * double(p.IncrementCount * p.IncrementLength);
-    const double depth = view_.mapping_.WorldY(event->position().toPoint().y(), 0, height()) - t0;
+    const TSideViewFrame frame = view_.Frame(rect());
+    const double depth =
+        frame.mapping.WorldY(event->position().toPoint().y(), frame.area.top(), frame.area.height()) - frame.t0;
     view_.setWindowTitle(tr("  Depth: ") + QString::number(depth, 'f', 1));
   }
   // Once the mouse has gone the caption (and the Window menu) names the
@@ -92,8 +97,21 @@ void TDlgSideView::Build() {
   layout->addWidget(canvas_, 1);
   connect(btnPrint, &QPushButton::clicked, this, &TDlgSideView::PrintSketch);
   connect(btnSaveToDisk, &QPushButton::clicked, this, &TDlgSideView::SaveToDisk);
-  resize(500, 600);
+  resize(sizeHint());
   UpdateOutline();
+}
+
+QSize TDlgSideView::sizeHint() const {
+  // Tall enough for a wall drawn to scale with its labels beside it, and no
+  // larger than the area of the main window it opens in.
+  QSize size(640, 720);
+  for (const QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
+    if (const auto* area = qobject_cast<const QMdiArea*>(w)) {
+      const QSize room = area->viewport()->size();
+      if (room.width() > 200 && room.height() > 200) size = size.boundedTo(room - QSize(16, 32));
+      break;
+    }
+  return size;
 }
 
 QWidget* TDlgSideView::Canvas() const { return canvas_; }
@@ -104,16 +122,30 @@ bool TDlgSideView::event(QEvent* event) {
 }
 
 void TDlgSideView::UpdateOutline() {
-  FitSideView(mapping_, model_.Project(), model_.Tables(), canvas_->width(), canvas_->height());
+  FitOutline();
   canvas_->update();
 }
 
-void TDlgSideView::render(QPainter& painter, const QRect& target, int resolution, TDrawSurface surface) const {
+void TDlgSideView::FitOutline() {
+  const QRect area = Frame(canvas_->rect()).area;
+  FitSideView(mapping_, model_.Project(), model_.Tables(), area.width(), area.height());
+}
+
+TSideViewStyle TDlgSideView::Style() const {
   TSideViewStyle style;
   style.background = palette().color(QPalette::Window);
   style.ink = palette().color(QPalette::WindowText);
   style.font = lblWallProfile->font();
-  TSideViewRenderer(model_.Project(), model_.Tables(), mapping_).render(painter, target, resolution, surface, style);
+  return style;
+}
+
+TSideViewFrame TDlgSideView::Frame(const QRect& target) const {
+  return TSideViewRenderer(model_.Project(), model_.Tables(), mapping_)
+      .Frame(target, std::max(1, canvas_->logicalDpiX()), TDrawSurface::Screen, Style());
+}
+
+void TDlgSideView::render(QPainter& painter, const QRect& target, int resolution, TDrawSurface surface) const {
+  TSideViewRenderer(model_.Project(), model_.Tables(), mapping_).render(painter, target, resolution, surface, Style());
 }
 
 bool TDlgSideView::PrintOn(QPrinter& printer) {

@@ -41,10 +41,18 @@ class TDlgSideView : public TChildForm {
   /// Recomputes the outline from the project (when the wall stiffness
   /// table has rows) and lays the view out again; done on activation.
   void UpdateOutline();
+  /// The outline and layout of UpdateOutline without a repaint (done at
+  /// every paint, so that edits made elsewhere show at once).
+  void FitOutline();
   /// Draws the sketch into `target` (the client area, or the printed band
-  /// of 10 % to 90 % of the page) with the current view window, in the
+  /// of 10 % to 90 % of the page) with the current world, to scale, in the
   /// window's colours and the font of its "Wall Profile" label.
   void render(QPainter& painter, const QRect& target, int resolution, TDrawSurface surface) const;
+  /// Where render draws the wall and soil inside `target` on the screen, and
+  /// the view laid out for it (the depth read-out uses it).
+  TSideViewFrame Frame(const QRect& target) const;
+  /// About 640 by 720 pixels, less when the main window's area is smaller.
+  QSize sizeHint() const override;
   /// Prints the sketch on `printer`, landscape, titled "Soil-Pile Profile";
   /// false, after saying so, when the printer did not start.
   bool PrintOn(QPrinter& printer);
@@ -61,6 +69,7 @@ class TDlgSideView : public TChildForm {
  private:
   friend class TSideViewCanvas;
   void Build();
+  TSideViewStyle Style() const;
 
   TMainModel& model_;
   const TPrintServices& printing_;

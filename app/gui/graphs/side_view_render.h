@@ -1,9 +1,13 @@
-// The wall geometry sketch drawn without a window: the wall, the ground,
-// the excavation, the soil layers with their names and main parameters, the
-// restraints, the stations of user p-y curves, springs above the excavation
-// and a small plan sketch, read from the project and its tables. The side
-// view window paints and prints with it; a tool or a report can draw it on
-// any QPainter.
+// The wall geometry sketch drawn without a window, true to scale in depth:
+// the wall, the ground, the excavation, the soil layers with their names and
+// main parameters, the restraints, the stations of user p-y curves, springs
+// above the excavation and a small plan sketch, read from the project and
+// its tables; around them a depth scale, the top and toe of the wall, the
+// excavation level, the water tables of both sides and the loads, each
+// labelled in the project's units. It is drawn as the input sketches are:
+// the backfill on the right of the wall, the excavation on its left. The
+// side view window paints and prints with it; a tool (kestra-plot) draws it
+// on any QPainter.
 #pragma once
 
 #include <QColor>
@@ -82,6 +86,20 @@ struct TSideViewStyle {
   QFont font;  ///< of the texts, as on the screen (scaled for a printer)
 };
 
+/// Where the sketch goes inside a target: the drawing area that holds the
+/// wall and the soil (the target less the margins of the depth scale and
+/// the labels), and the mapping laid out for that area (keeping the aspect,
+/// so depths and widths share one scale).
+struct TSideViewFrame {
+  QRect area;
+  TSideViewMapping mapping;
+  double t0 = 0;  ///< a tenth of the project's wall length
+  /// The pixel y of a depth `depth` below the top of the wall (world
+  /// y = depth + T0), and the pixel x of world x.
+  int DepthY(double depth) const { return mapping.PixelY(depth + t0, area.top(), area.height()); }
+  int X(double x) const { return mapping.PixelX(x, area.left(), area.width()); }
+};
+
 class TSideViewRenderer {
  public:
   /// A sketch of `project` and `tables` through `mapping`; all three must
@@ -90,11 +108,20 @@ class TSideViewRenderer {
       : project_(project), tables_(tables), mapping_(mapping) {}
 
   /// Draws the sketch into `target` (the client area, or the printed band of
-  /// 10 % to 90 % of the page) with the mapping's view window; nothing but
-  /// the background for an empty target or view. `resolution` scales pens
-  /// and pixel offsets off the screen (96 pixels per inch on it).
+  /// 10 % to 90 % of the page) with the mapping's world laid out for the
+  /// drawing area inside it (Frame), so that it is to scale on any target;
+  /// nothing but the background for an empty target or view. `resolution`
+  /// scales pens, texts and pixel offsets off the screen (96 pixels per
+  /// inch on it).
   void render(QPainter& painter, const QRect& target, int resolution, TDrawSurface surface,
               const TSideViewStyle& style = {}) const;
+
+  /// The drawing area of `target` and the mapping's world laid out for it,
+  /// as render draws them: the depth scale on the left, a line of text
+  /// above and below, and on the right what the layer texts need beyond
+  /// the backfill side's own room.
+  TSideViewFrame Frame(const QRect& target, int resolution, TDrawSurface surface,
+                       const TSideViewStyle& style = {}) const;
 
  private:
   const TProgramData& project_;

@@ -63,14 +63,15 @@ void TWallDrawing::render(QPainter& p, const QRectF& target, int resolution) con
     return;
   }
   const double H = std::clamp(s_.excavation, 0.0, L);
-  // World: x across (backfill to the left, negative), y down from the top
-  // of the wall. The soil reaches B either side.
+  // World: x across (backfill to the right, positive, as the input
+  // sketches and the Side View draw it), y down from the top of the wall.
+  // The soil reaches B either side.
   double B = 0.55 * L;
   for (const auto& c : s_.surcharges) B = std::max(B, 1.15 * (c.distance + c.width));
   const double top = -0.12 * L, bottom = 1.08 * L;
-  // Room for the dimensions: the wall's length on the left, the free
-  // height and the embedment on the right.
-  const double left = -B - 0.12 * L, right = B + 0.26 * L;
+  // Room for the dimensions: the free height and the embedment on the
+  // left, the wall's length on the right.
+  const double left = -B - 0.26 * L, right = B + 0.12 * L;
   const QRectF area = target.adjusted(4 * pt, 4 * pt, -4 * pt, -4 * pt - 2 * fm.height());
   const double scale = std::min(area.width() / (right - left), area.height() / (bottom - top));
   const double ox = area.left() + (area.width() - (right - left) * scale) / 2 - left * scale;
@@ -87,11 +88,12 @@ void TWallDrawing::render(QPainter& p, const QRectF& target, int resolution) con
     const QBrush brush = SoilPatternBrush(PatternOfSoil(l.soil_type), TPatternSize::Screen);
     p.setPen(thin);
     p.setBrush(brush);
-    p.drawRect(QRectF(QPointF(X(-B), Y(t)), QPointF(X(0), Y(b))));
-    if (b > H) p.drawRect(QRectF(QPointF(X(0), Y(std::max(t, H))), QPointF(X(B), Y(b))));
+    p.drawRect(QRectF(QPointF(X(0), Y(t)), QPointF(X(B), Y(b))));
+    if (b > H) p.drawRect(QRectF(QPointF(X(-B), Y(std::max(t, H))), QPointF(X(0), Y(b))));
     p.setBrush(Qt::NoBrush);
     const QString name = QString::fromStdString(l.name);
-    const QRectF label(X(-B) + 3 * pt, Y(t) + 2 * pt, fm.horizontalAdvance(name) + 4 * pt, fm.height());
+    const QRectF label(X(B) - 7 * pt - fm.horizontalAdvance(name), Y(t) + 2 * pt, fm.horizontalAdvance(name) + 4 * pt,
+                       fm.height());
     if (Y(b) - Y(t) > fm.height() + 3 * pt) {
       p.fillRect(label, Qt::white);
       p.drawText(label, Qt::AlignCenter, name);
@@ -102,11 +104,11 @@ void TWallDrawing::render(QPainter& p, const QRectF& target, int resolution) con
   p.setPen(thick);
   if (s_.backfill_slope_deg > 0 && s_.backfill_slope_deg < 80) {
     const double rise = B * std::tan(s_.backfill_slope_deg * M_PI / 180);
-    p.drawLine(QPointF(X(0), Y(0)), QPointF(X(-B), Y(-std::min(rise, -top))));
+    p.drawLine(QPointF(X(0), Y(0)), QPointF(X(B), Y(-std::min(rise, -top))));
   } else {
-    p.drawLine(QPointF(X(-B), Y(0)), QPointF(X(0), Y(0)));
+    p.drawLine(QPointF(X(0), Y(0)), QPointF(X(B), Y(0)));
   }
-  p.drawLine(QPointF(X(0), Y(H)), QPointF(X(B), Y(H)));
+  p.drawLine(QPointF(X(-B), Y(H)), QPointF(X(0), Y(H)));
 
   // The wall.
   const double half = std::max(0.012 * L, 1.5 * pt / scale);
@@ -127,24 +129,22 @@ void TWallDrawing::render(QPainter& p, const QRectF& target, int resolution) con
     p.drawText(QPointF(cx + 1.5 * r, cy - 2 * pt), text);
   };
   const QString unit = QString::fromStdString(s_.unit);
-  water(s_.water_backfill, -B, 0,
-        QString("DWb = %1 %2").arg(QString::fromStdString(Readable(s_.water_backfill)), unit));
-  water(s_.water_excavation, 0, B,
+  water(s_.water_backfill, 0, B, QString("DWb = %1 %2").arg(QString::fromStdString(Readable(s_.water_backfill)), unit));
+  water(s_.water_excavation, -B, 0,
         QString("DWe = %1 %2").arg(QString::fromStdString(Readable(s_.water_excavation)), unit));
 
   // Anchors and springs: a tie into the backfill with its fixed end.
   p.setPen(QPen(Qt::black, 1.2 * pt));
   for (const TWallSketch::TSupport& a : s_.supports) {
     if (a.depth < 0 || a.depth > L) continue;
-    const QPointF from(X(-half), Y(a.depth));
-    const QPointF to(X(-0.45 * B), Y(a.depth + 0.45 * B * std::tan(15 * M_PI / 180)));
+    const QPointF from(X(half), Y(a.depth));
+    const QPointF to(X(0.45 * B), Y(a.depth + 0.45 * B * std::tan(15 * M_PI / 180)));
     p.drawLine(from, to);
     p.setBrush(Qt::black);
     p.drawRect(QRectF(to - QPointF(3 * pt, 3 * pt), QSizeF(6 * pt, 6 * pt)));
     p.setBrush(Qt::NoBrush);
     const QString text = QString::fromStdString(a.label);
-    const QRectF box(to.x() - fm.horizontalAdvance(text) - 6 * pt, to.y() - fm.height() - 2 * pt,
-                     fm.horizontalAdvance(text) + 4 * pt, fm.height());
+    const QRectF box(to.x() + 2 * pt, to.y() - fm.height() - 2 * pt, fm.horizontalAdvance(text) + 4 * pt, fm.height());
     p.fillRect(box, Qt::white);
     p.drawText(box, Qt::AlignCenter, text);
   }
@@ -166,9 +166,10 @@ void TWallDrawing::render(QPainter& p, const QRectF& target, int resolution) con
   for (const TWallSketch::TLoad& q : s_.loads) {
     if (q.depth < 0 || q.depth > L) continue;
     const double sign = q.value >= 0 ? 1 : -1;  // positive towards the excavation
-    const QPointF at(X(sign > 0 ? -half : half), Y(q.depth));
-    arrow(at - QPointF(sign * 24 * pt, 0), at);
-    p.drawText(at + QPointF(sign > 0 ? -24 * pt : 6 * pt, -3 * pt), QString::fromStdString(q.label));
+    const QPointF at(X(sign > 0 ? half : -half), Y(q.depth));
+    arrow(at + QPointF(sign * 24 * pt, 0), at);
+    const QString text = QString::fromStdString(q.label);
+    p.drawText(at + QPointF(sign > 0 ? 6 * pt : -6 * pt - fm.horizontalAdvance(text), -3 * pt), text);
   }
   const double ground = Y(0), above = 14 * pt;
   auto down_arrows = [&](double x0, double x1, int n) {
@@ -178,41 +179,42 @@ void TWallDrawing::render(QPainter& p, const QRectF& target, int resolution) con
     }
   };
   if (!s_.surface_pressure.empty()) {
-    down_arrows(-B, -0.05 * B, 7);
-    p.drawLine(QPointF(X(-B), ground - above), QPointF(X(-0.05 * B), ground - above));
-    p.drawText(QPointF(X(-B), ground - above - 3 * pt), QString::fromStdString(s_.surface_pressure));
+    down_arrows(0.05 * B, B, 7);
+    p.drawLine(QPointF(X(0.05 * B), ground - above), QPointF(X(B), ground - above));
+    p.drawText(QPointF(X(0.05 * B), ground - above - 3 * pt), QString::fromStdString(s_.surface_pressure));
   }
   for (const TWallSketch::TSurcharge& c : s_.surcharges) {
-    const double x = -c.distance;
+    const double x = c.distance;
     if (c.kind == 3 && c.width > 0) {
-      down_arrows(x - c.width, x, 4);
-      p.drawLine(QPointF(X(x - c.width), ground - above), QPointF(X(x), ground - above));
+      down_arrows(x, x + c.width, 4);
+      p.drawLine(QPointF(X(x), ground - above), QPointF(X(x + c.width), ground - above));
     } else {
       down_arrows(x, x, 1);
     }
     p.drawText(QPointF(X(x) + 2 * pt, ground - above - 3 * pt), QString::fromStdString(c.label));
   }
 
-  // Dimensions on the right: free height, embedment, wall length.
+  // Dimensions: free height and embedment on the excavation side, the
+  // wall's length on the backfill side.
   p.setPen(QPen(Qt::black, 0.6 * pt));
   auto dimension = [&](double x, double y0, double y1, const QString& text) {
     if (y1 <= y0) return;
     const double px = X(x);
     p.drawLine(QPointF(px, Y(y0)), QPointF(px, Y(y1)));
     for (const double y : {y0, y1}) p.drawLine(QPointF(px - 3 * pt, Y(y)), QPointF(px + 3 * pt, Y(y)));
-    p.drawText(QPointF(px + 4 * pt, (Y(y0) + Y(y1)) / 2 + fm.ascent() / 2), text);
+    p.drawText(QPointF(px - 4 * pt - fm.horizontalAdvance(text), (Y(y0) + Y(y1)) / 2 + fm.ascent() / 2), text);
   };
   auto length_text = [&](const char* name, double v) {
     return QString("%1 = %2 %3").arg(name, QString::fromStdString(Readable(v)), unit);
   };
-  dimension(B + 0.04 * L, 0, H, length_text("H", H));
-  dimension(B + 0.04 * L, H, L, length_text("D", L - H));
+  dimension(-B - 0.04 * L, 0, H, length_text("H", H));
+  dimension(-B - 0.04 * L, H, L, length_text("D", L - H));
   {
-    const double px = X(-B - 0.05 * L);
+    const double px = X(B + 0.05 * L);
     p.drawLine(QPointF(px, Y(0)), QPointF(px, Y(L)));
     for (const double y : {0.0, L}) p.drawLine(QPointF(px - 3 * pt, Y(y)), QPointF(px + 3 * pt, Y(y)));
     p.save();
-    p.translate(px - 4 * pt, (Y(0) + Y(L)) / 2);
+    p.translate(px + 4 * pt + fm.ascent(), (Y(0) + Y(L)) / 2);
     p.rotate(-90);
     const QString text = length_text("L", L);
     p.drawText(QPointF(-fm.horizontalAdvance(text) / 2, 0), text);

@@ -1,5 +1,6 @@
-// The scaled drawing of a wall for the calculation report: the wall, the
-// soil layers on both sides with their fills, the ground and the
+// The scaled drawing of a wall for the calculation report, drawn as the
+// input sketches and the Side View draw it (backfill on the right): the
+// wall, the soil layers on both sides with their fills, the ground and the
 // excavation, the water tables of both sides, anchors and springs,
 // concentrated loads and surcharges, the dimensions of the free height and
 // the embedment, and a scale bar. It draws from plain data (TWallSketch)

@@ -65,6 +65,37 @@ TEST(SoilTypes, SideViewTexts) {
   EXPECT_EQ(SideViewTexts(*FindSoilType(tables.SoilTypes(), 5), nullptr, number).second, "\u00f8= 0; c= 0; gamma= 0");
 }
 
+// The parameter line with symbols and units: each type's quantities with
+// the unit of its column (named by the caller) or the degree sign; the plain
+// line for a type without quantities.
+TEST(SoilTypes, SideViewUnitLine) {
+  TProgramTables tables;
+  TGridTable& soil = tables.NewSoil();
+  const auto number = [](long double v) { return format_general8(v); };
+  const auto unit = [](std::string_view u) { return "[" + std::string(u) + "]"; };
+  const struct {
+    int type;
+    std::vector<long double> bottom;
+    const char* line;
+  } rows[] = {
+      {1, {110, 500}, "c = 500 [F/L2^2], \u03b3 = 110 [F/L2^3]"},
+      {4, {120, 32.5L}, "\u03c6 = 32.5\u00b0, \u03b3 = 120 [F/L2^3]"},
+      {5, {115, 28, 300}, "\u03c6 = 28\u00b0, c = 300 [F/L2^2], \u03b3 = 115 [F/L2^3]"},
+      {7, {140, 800}, "qu = 800 [F/L^2], \u03b3 = 140 [F/L2^3]"},
+  };
+  for (const auto& r : rows) {
+    soil.Cell(0, 0).SetInteger(r.type);
+    TGridTable* params = soil.Cell(2, 0).AsTable();
+    for (std::size_t c = 0; c < r.bottom.size(); ++c) params->Cell(static_cast<int>(c), 1).SetFloat(r.bottom[c]);
+    EXPECT_EQ(SideViewUnitLine(*FindSoilType(tables.SoilTypes(), r.type), params, number, unit), r.line);
+  }
+  EXPECT_EQ(SideViewUnitLine(*FindSoilType(tables.SoilTypes(), 4), nullptr, number, unit),
+            "\u03c6 = 0\u00b0, \u03b3 = 0 [F/L2^3]");
+  TSoilTypeInfo plain = *FindSoilType(tables.SoilTypes(), 4);
+  plain.side_view_quantities = {};
+  EXPECT_EQ(SideViewUnitLine(plain, nullptr, number, unit), "\u00f8= 0; gamma= 0");
+}
+
 constexpr TSoilParameter kOneColumn[] = {{"Total Unit", "Weight,", "F/L2^3"}};
 constexpr TSoilParameterTable kTaken{"TblTaken", 19, "Taken", kOneColumn};  // NewSoil's identifier
 constexpr TSoilParameterTable kFree{"TblFree", 70, "Free", kOneColumn};
