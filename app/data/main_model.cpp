@@ -74,18 +74,6 @@ void TMainModel::ClearModified() {
   tables_.ResetModified();
 }
 
-bool TMainModel::SetLongTermAnalysis(bool on) {
-  if (!project_->SetLongTermAnalysis(on)) return false;
-  modified_ = true;
-  if (!on) return true;
-  const TGridTable& short_term = tables_.NewSoil();
-  TGridTable& long_term = tables_.LongSoil();
-  bool has_layer = false;
-  for (int r = 0; r < long_term.RowCount() && !has_layer; ++r) has_layer = long_term.Cell(1, r).AsFloat() != 0;
-  if (!has_layer) CopyTableCells(short_term, long_term);
-  return true;
-}
-
 bool TMainModel::CommitEdit(const std::string& name) {
   if (restoring_ || !history_.Record(name, *project_, tables_)) return false;
   HistoryChanged.Emit();

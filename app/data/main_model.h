@@ -59,15 +59,6 @@ class TMainModel {
   /// UnitsChanged). Does not mark the project modified.
   void SetUnits(int code) { project_->SetUnits(code); }
 
-  /// Options > "Conduct Short-Term and Long-Term Analyses": switches the
-  /// long-term variant (false, and nothing changes, while the project has
-  /// stages). Switched on while the long-term soil table gives no layer a
-  /// depth, that table starts as a copy of the short-term layers, so that the
-  /// engineer changes what differs in the long term (drained strengths)
-  /// instead of typing the profile again and an analysis of the variant as
-  /// it stands has soil below the excavation. Marks the project modified.
-  bool SetLongTermAnalysis(bool on);
-
   /// The project counts as modified when the mark is set or any table
   /// (other than the two chart tables) reports a change.
   bool IsModified() const { return modified_ || tables_.AnyModified(); }

@@ -97,8 +97,6 @@ void RestoreTable(const TTableState& state, TGridTable& table) {
 
 }  // namespace
 
-void CopyTableCells(const TGridTable& from, TGridTable& to) { RestoreTable(CaptureTable(from), to); }
-
 TProjectState CaptureProjectState(const TProgramData& project, const TProgramTables& tables) {
   TProjectState state;
   state.values = project.Values();

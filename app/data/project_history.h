@@ -66,11 +66,6 @@ TProjectState CaptureProjectState(const TProgramData& project, const TProgramTab
 /// left as they are.
 void RestoreProjectState(const TProjectState& state, TProgramData& project, TProgramTables& tables);
 
-/// Makes `to` hold what `from` holds: rows, unit code and every cell, with
-/// the sub-tables of table cells. The two tables must have the same columns
-/// (the short- and long-term soil tables have).
-void CopyTableCells(const TGridTable& from, TGridTable& to);
-
 /// The undo and redo steps of one project.
 class TProjectHistory {
  public:

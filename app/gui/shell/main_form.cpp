@@ -1075,11 +1075,12 @@ void TMainForm::ToggleOption(bool TProgramData::*option, TGridTable* governed) {
 void TMainForm::ToggleLongTerm() {
   TProgramData& p = model_.Project();
   const bool on = !p.LongTermAnalysis();
-  if (!model_.SetLongTermAnalysis(on)) return;
+  if (!p.SetLongTermAnalysis(on)) return;
   if (!on) {
     model_.Tables().LongSoil().CloseEditor();
     model_.Tables().LongDist().CloseEditor();
   }
+  model_.MarkModified();
   model_.Edited.Emit();
   UpdateCommands();
 }

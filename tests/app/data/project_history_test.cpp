@@ -211,47 +211,5 @@ TEST_F(History, TheOldestStepsGoBeyondTheBound) {
   EXPECT_EQ(m.Project().IncrementCount, 5);
 }
 
-// The long-term variant switched on starts from the short-term layers when
-// its own table gives no layer a depth; layers of its own are kept; the
-// switch is one step like any option.
-TEST(LongTermSwitch, StartsFromTheShortTermLayersUnlessItHasItsOwn) {
-  TMainModel m;
-  test::build_long_term(m);
-  ASSERT_TRUE(m.SetLongTermAnalysis(false));
-  ASSERT_TRUE(m.SetLongTermAnalysis(true));
-  TGridTable& long_soil = m.Tables().LongSoil();
-  EXPECT_EQ(long_soil.Column(2).GetTable(1)->Cell(1, 0).AsFloat(), 288);
-
-  // Emptied (no depth given), it is filled from the short-term table.
-  long_soil.SetRowCount(0);
-  long_soil.FillToMinRows();
-  ASSERT_TRUE(m.SetLongTermAnalysis(false));
-  m.ResetHistory();
-  const TProjectState before = CaptureProjectState(m.Project(), m.Tables());
-  ASSERT_TRUE(m.SetLongTermAnalysis(true));
-  EXPECT_TRUE(m.IsModified());
-  const TGridTable& short_soil = m.Tables().NewSoil();
-  ASSERT_EQ(long_soil.RowCount(), 2);
-  for (int r = 0; r < 2; ++r) {
-    EXPECT_EQ(long_soil.Cell(0, r).AsInteger(), short_soil.Cell(0, r).AsInteger());
-    EXPECT_EQ(long_soil.Cell(1, r).AsFloat(), short_soil.Cell(1, r).AsFloat());
-  }
-  EXPECT_EQ(long_soil.Column(2).GetTable(1)->Cell(1, 0).AsFloat(), 1440);  // the short-term cohesion
-  EXPECT_EQ(long_soil.Column(2).GetTable(0)->Cell(1, 1).AsFloat(), 32);
-  // Undone, the variant is off and its table empty again.
-  ASSERT_TRUE(m.CommitEdit("Conduct Short-Term and Long-Term Analyses"));
-  ASSERT_TRUE(m.Undo());
-  EXPECT_FALSE(m.Project().LongTermAnalysis());
-  EXPECT_TRUE(CaptureProjectState(m.Project(), m.Tables()) == before);
-}
-
-TEST(LongTermSwitch, RefusedWhileStaged) {
-  TMainModel m;
-  ASSERT_TRUE(m.Project().SetStageCount(2));
-  EXPECT_FALSE(m.SetLongTermAnalysis(true));
-  EXPECT_FALSE(m.Project().LongTermAnalysis());
-  EXPECT_EQ(m.Tables().LongSoil().Cell(1, 0).AsFloat(), 0);
-}
-
 }  // namespace
 }  // namespace kestra
