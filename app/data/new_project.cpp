@@ -84,8 +84,9 @@ void NewProjectDefaults(TProgramData& project, TProgramTables& tables) {
   stiffness.Column(2).SetInteger(0, 1);  // constant over the range
   stiffness.Column(3).SetFloat(0, kNewStiffness);
 
+  // The long-term layers stay as a new table starts (its minimum rows):
+  // nothing is copied between the variants; the engineer enters them.
   SandLayer(tables.NewSoil());
-  SandLayer(tables.LongSoil());
 }
 
 }  // namespace kestra

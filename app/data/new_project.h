@@ -15,7 +15,8 @@ class TProgramTables;
 /// minimum rows) with the starting wall: a cantilevered steel sheet pile
 /// wall 30 ft long retaining 12 ft of medium dense sand, in 120 increments
 /// of 3 in, earth pressure and p-y curves generated from one sand layer
-/// (short-term and long-term alike), the water table below the soil. Sets
+/// (the long-term layers left to the engineer), the water table below the
+/// soil. Sets
 /// values and table cells only; the caller clears the modified mark.
 void NewProjectDefaults(TProgramData& project, TProgramTables& tables);
 

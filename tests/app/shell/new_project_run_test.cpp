@@ -1,7 +1,6 @@
 // A new project analyses as it stands: the program's writer writes it and
 // the engine library, bound at run time as the program binds it, runs it to
-// results without a warning or an error, in either unit system and with the
-// long-term variant switched on.
+// results without a warning or an error, in either unit system.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,10 +57,6 @@ TEST(NewProject, AnalysesAsItStands) {
 
   m.SetUnits(kUnitsSI);
   ExpectCantileverResults(RunProject(m), 1, 0.3048);  // metres
-
-  m.NewProject();
-  ASSERT_TRUE(m.Project().SetLongTermAnalysis(true));
-  ExpectCantileverResults(RunProject(m), 2, 12);
 }
 
 }  // namespace
