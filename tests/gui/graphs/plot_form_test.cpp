@@ -159,9 +159,10 @@ void PlotFormTest::opensThroughTheGraphAndClosesItself() {
   QVERIFY(form);
   QVERIFY(g.WindowExists());
   QCOMPARE(form->windowTitle(), QString("Deflection vs Depth"));
-  // The legend opens at the plot's bottom-right corner of the shown window.
+  // The legend opens in the corner of the plot that the lines (from the
+  // top-left to the bottom-right) leave free, 96/16 + 1 pixels inside it.
   const TPixelRect plot = form->ScreenLayout().plot;
-  QCOMPARE(form->Legend()->geometry().bottomRight() + QPoint(1, 1), QPoint(plot.Right, plot.Bottom));
+  QCOMPARE(form->Legend()->geometry().topRight() + QPoint(1, 0), QPoint(plot.Right - 7, plot.Top + 7));
   QVERIFY(g.Show());  // the same window again
   QCOMPARE(host_->shown.size(), 2);
   QCOMPARE(host_->shown[1], host_->shown[0]);
@@ -424,15 +425,15 @@ void PlotFormTest::menuSettingsReachTheGraph() {
   FindAction(menu, "6 * Default")->trigger();
   QCOMPARE(g.WidthLine, 6);
 
-  // Font size: legend at SizeFont x LegendFont / 10 points, placed at the
-  // plot's bottom-right corner again.
+  // Font size: legend at SizeFont x LegendFont / 10 points, placed in the
+  // plot's free corner again.
   form->Legend()->move(0, 0);
   FindAction(menu, "2 * Default")->trigger();
   QCOMPARE(g.SizeFont, 20);
   QCOMPARE(form->Legend()->font().pointSizeF(), 22.0);
   QCOMPARE(form->Legend()->height(), 2 * 33 + 3);
   const TPixelRect plot = form->ScreenLayout().plot;
-  QCOMPARE(form->Legend()->geometry().bottomRight() + QPoint(1, 1), QPoint(plot.Right, plot.Bottom));
+  QCOMPARE(form->Legend()->geometry().topRight() + QPoint(1, 0), QPoint(plot.Right - 7, plot.Top + 7));
 
   // Per-line item: unchecking deactivates the line.
   QMetaObject::invokeMethod(menu, "aboutToShow");
