@@ -139,6 +139,54 @@ std::int64_t LabelStride(const std::vector<TLabelSpan>& labels, int min_gap) noe
   return std::numeric_limits<std::int64_t>::max() / 5;
 }
 
+std::vector<TLabelSpan> PlanLabels(const std::vector<TLabelSpan>& centred, int lo, int hi, int min_gap) {
+  const std::int64_t stride = LabelStride(centred, min_gap);
+  std::vector<TLabelSpan> shown;
+  for (const TLabelSpan& l : centred)
+    if (LabelShown(l.Index, stride)) shown.push_back(l);
+  std::sort(shown.begin(), shown.end(), [](const TLabelSpan& a, const TLabelSpan& b) { return a.Lo < b.Lo; });
+  bool moved_first = false, moved_last = false;
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    TLabelSpan& l = shown[k];
+    const int w = l.Hi - l.Lo;
+    const int left = std::max(std::min(l.Lo, hi - w), lo);
+    if (left == l.Lo) continue;
+    if (k == 0) moved_first = true;
+    if (k + 1 == shown.size()) moved_last = true;
+    l.Lo = left;
+    l.Hi = left + w;
+  }
+  if (moved_last && shown.size() >= 2 && shown.back().Lo - shown[shown.size() - 2].Hi < min_gap) shown.pop_back();
+  if (moved_first && shown.size() >= 2 && shown[1].Lo - shown.front().Hi < min_gap) shown.erase(shown.begin());
+  return shown;
+}
+
+std::vector<int> CaptionRooms(const std::vector<int>& centres, const std::vector<int>& widths, int lo, int hi,
+                              int gap) {
+  const std::size_t n = std::min(centres.size(), widths.size());
+  // How far each caption may reach to its left and right.
+  std::vector<int> left(n), right(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const int half = std::max(widths[k], 0) / 2;
+    left[k] = std::min(half, centres[k] - lo);
+    right[k] = std::min(half, hi - centres[k]);
+  }
+  for (std::size_t k = 0; k + 1 < n; ++k) {
+    const int space = std::max(0, centres[k + 1] - centres[k] - gap);
+    const int a = right[k], b = left[k + 1];
+    if (a + b <= space) continue;
+    right[k] = std::min(a, space - std::min(b, space / 2));
+    left[k + 1] = std::min(b, space - std::min(a, space / 2));
+  }
+  std::vector<int> rooms(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const int half = std::max(widths[k], 0) / 2;
+    rooms[k] =
+        left[k] == half && right[k] == half ? std::max(widths[k], 0) : std::max(0, 2 * std::min(left[k], right[k]));
+  }
+  return rooms;
+}
+
 // --------------------------------------------------------------------------
 // Legend box
 

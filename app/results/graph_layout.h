@@ -93,6 +93,20 @@ std::int64_t LabelStride(const std::vector<TLabelSpan>& labels, int min_gap) noe
 // multiple of 5 * stride, so that 0 keeps its label.
 bool LabelShown(std::int64_t index, std::int64_t stride) noexcept;
 
+// The labels to write along an axis, given centred on their ticks: those
+// of LabelStride, each moved inside [lo, hi] where it would stand out (so
+// that the end labels keep clear of the window's edge and of the other
+// axis's labels at the corners); an end label that, so moved, comes closer
+// than min_gap to its neighbour is left out rather than thinning them all.
+std::vector<TLabelSpan> PlanLabels(const std::vector<TLabelSpan>& centred, int lo, int hi, int min_gap);
+
+// Room (widths) for captions centred at `centres` (in increasing order)
+// whose natural widths are `widths`, on a line from lo to hi: each keeps
+// its width unless it would come closer than `gap` to a neighbour or pass
+// an end; two that would meet share the space between their centres, the
+// shorter keeping its width if it takes less than half.
+std::vector<int> CaptionRooms(const std::vector<int>& centres, const std::vector<int>& widths, int lo, int hi, int gap);
+
 // ---------------------------------------------------------------------------
 // Legend box
 // ---------------------------------------------------------------------------

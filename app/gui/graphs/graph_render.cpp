@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "gui/graphs/soil_patterns.h"
 
@@ -295,7 +296,9 @@ void TGraphRenderer::DrawCaptions(TPass& pass) const {
   // A caption longer than its room is shortened with an ellipsis rather
   // than run into its neighbours or past the window's edge.
   const auto fitted = [&fm](const std::string& text, int room) {
-    return fm.elidedText(Q(text), Qt::ElideRight, std::max(room, fm.horizontalAdvance(QChar(0x2026))));
+    const QString whole = Q(text);
+    if (fm.horizontalAdvance(whole) <= room) return whole;
+    return fm.elidedText(whole, Qt::ElideRight, std::max(room, fm.horizontalAdvance(QChar(0x2026))));
   };
   if (!graph_.Title.empty()) {
     const bool title_top = graph_.TitlePosition == TTitlePosition::Top;
@@ -303,17 +306,19 @@ void TGraphRenderer::DrawCaptions(TPass& pass) const {
     CentredText(p, (area.Left + area.Right) / 2, cy, fitted(graph_.Title, area.Width()));
   }
   const int offset = XCaptionOffset(pass.input);
-  const int panel_gap = three ? pass.layout.panels[1].Left - pass.layout.panels[0].Right : 0;
+  // The panels' X captions share the line: one that would run into its
+  // neighbour gives way.
+  std::vector<int> centres, widths;
   for (const TPass::TPanel& panel : pass.panels) {
+    centres.push_back(three ? (panel.rect.Left + panel.rect.Right) / 2 : (area.Left + area.Right) / 2);
+    widths.push_back(fm.horizontalAdvance(Q(graph_.XAxisCaption(panel.index + 1))));
+  }
+  const std::vector<int> rooms = CaptionRooms(centres, widths, area.Left, area.Right, fm.averageCharWidth());
+  for (std::size_t k = 0; k < pass.panels.size(); ++k) {
+    const TPass::TPanel& panel = pass.panels[k];
     const int n = panel.index + 1;
-    int cx = (area.Left + area.Right) / 2;
-    int room = area.Width();
-    if (three) {
-      cx = (panel.rect.Left + panel.rect.Right) / 2;
-      room = panel.rect.Width() + panel_gap - fm.averageCharWidth();
-    }
     const int cy = graph_.XOnTop ? area.Top + offset + half_line : area.Bottom - offset - half_line;
-    CentredText(p, cx, cy, fitted(graph_.XAxisCaption(n), room));
+    CentredText(p, centres[k], cy, fitted(graph_.XAxisCaption(n), rooms[k]));
     const int y_left = (three ? panel.rect.Left - pass.layout.left_band : area.Left) + dx / 16;
     TurnedText(p, y_left + half_line, (panel.rect.Top + panel.rect.Bottom) / 2,
                fitted(graph_.YAxisCaption(n), panel.rect.Height()));
@@ -329,13 +334,10 @@ void TGraphRenderer::DrawGrid(TPass& pass) const {
   const int label_half = fm.height() / 2;
   const int min_gap = std::max(2, fm.height() / 4);
   const int panel_gap = three ? pass.layout.panels[1].Left - pass.layout.panels[0].Right : 0;
-  // A label's extent along its axis, centred on its tick and moved inside
-  // [lo, hi] where it would stand out.
-  const auto span = [&fm](std::int64_t i, const QString& text, int centre, int lo, int hi) {
+  // A label's extent along its axis, centred on its tick.
+  const auto span = [&fm](std::int64_t i, const QString& text, int centre) {
     const int w = fm.horizontalAdvance(text);
-    int left = centre - w / 2;
-    left = std::max(std::min(left, hi - w), lo);
-    return TLabelSpan{i, left, left + w};
+    return TLabelSpan{i, centre - w / 2, centre - w / 2 + w};
   };
   for (const TPass::TPanel& panel : pass.panels) {
     const TPixelRect& r = panel.rect;
@@ -359,21 +361,20 @@ void TGraphRenderer::DrawGrid(TPass& pass) const {
     const int x_lo = three ? r.Left - panel_gap / 2 : pass.area.Left;
     const int x_hi = three ? r.Right + panel_gap / 2 : pass.area.Right;
     std::vector<TLabelSpan> x_spans, y_spans;
-    std::vector<QString> x_texts, y_texts;
+    std::map<std::int64_t, QString> x_texts, y_texts;
     for (std::int64_t i = xt.First; i <= xt.Last; ++i) {
       if (!TTicks::IsLabelled(i)) continue;
-      x_texts.push_back(label(0, xt.Value(i)));
-      x_spans.push_back(span(i, x_texts.back(), PixelX(xt.Value(i), rg, r), x_lo, x_hi));
+      x_texts[i] = label(0, xt.Value(i));
+      x_spans.push_back(span(i, x_texts[i], PixelX(xt.Value(i), rg, r)));
     }
     for (std::int64_t i = yt.First; i <= yt.Last; ++i) {
       if (!TTicks::IsLabelled(i)) continue;
-      y_texts.push_back(label(1, yt.Value(i)));
-      const int y = ValueToPixelY(yt.Value(i), rg.Y.Min, rg.Y.Max, r, graph_.XOnTop);
-      y_spans.push_back(span(i, y_texts.back(), y, r.Top, r.Bottom));
+      y_texts[i] = label(1, yt.Value(i));
+      y_spans.push_back(span(i, y_texts[i], ValueToPixelY(yt.Value(i), rg.Y.Min, rg.Y.Max, r, graph_.XOnTop)));
     }
     // Labels that would run together: every 2nd, 5th, ... is written.
-    const std::int64_t x_stride = LabelStride(x_spans, min_gap);
-    const std::int64_t y_stride = LabelStride(y_spans, min_gap);
+    const std::vector<TLabelSpan> x_shown = PlanLabels(x_spans, x_lo, x_hi, min_gap);
+    const std::vector<TLabelSpan> y_shown = PlanLabels(y_spans, r.Top, r.Bottom, min_gap);
 
     for (std::int64_t i = xt.First; i <= xt.Last; ++i) {
       const int x = PixelX(xt.Value(i), rg, r);
@@ -396,12 +397,9 @@ void TGraphRenderer::DrawGrid(TPass& pass) const {
     }
     p.setPen(Qt::black);
     const int label_cy = graph_.XOnTop ? r.Top - dy / 32 - label_half : r.Bottom + dy / 16 + label_half;
-    for (std::size_t k = 0; k < x_spans.size(); ++k)
-      if (LabelShown(x_spans[k].Index, x_stride))
-        CentredText(p, (x_spans[k].Lo + x_spans[k].Hi) / 2, label_cy, x_texts[k]);
-    for (std::size_t k = 0; k < y_spans.size(); ++k)
-      if (LabelShown(y_spans[k].Index, y_stride))
-        TurnedText(p, r.Left - dx / 32 - label_half, (y_spans[k].Lo + y_spans[k].Hi) / 2, y_texts[k]);
+    for (const TLabelSpan& l : x_shown) CentredText(p, (l.Lo + l.Hi + 1) / 2, label_cy, x_texts[l.Index]);
+    for (const TLabelSpan& l : y_shown)
+      TurnedText(p, r.Left - dx / 32 - label_half, (l.Lo + l.Hi + 1) / 2, y_texts[l.Index]);
   }
 }
 

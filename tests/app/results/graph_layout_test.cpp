@@ -147,6 +147,46 @@ TEST(GraphLabelThinning, ZeroAndItsMultiplesKeepTheirLabels) {
   EXPECT_TRUE(LabelShown(5, 1));
 }
 
+TEST(GraphLabelThinning, EndLabelsMoveInsideOrMakeWay) {
+  // Labels 40 wide every 60 pixels from 0 to 300, kept within -10..310:
+  // the first and last move 10 inwards and stay 10 from their neighbours.
+  std::vector<TLabelSpan> labels = Labels(0, 25, 60, 40);
+  std::vector<TLabelSpan> shown = PlanLabels(labels, -10, 310, 4);
+  ASSERT_EQ(shown.size(), 6u);
+  EXPECT_EQ(shown.front().Lo, -10);
+  EXPECT_EQ(shown.back().Hi, 310);
+  EXPECT_EQ(shown[1].Lo, 40);
+  // Within 25..275 the moved ends would come 0 pixels from their
+  // neighbours: those two are left out, the others keep every tick.
+  shown = PlanLabels(labels, 25, 275, 4);
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown.front().Index, 5);
+  EXPECT_EQ(shown.back().Index, 20);
+  // Labels that collide anyway are thinned first: 40 wide every 30.
+  shown = PlanLabels(Labels(0, 50, 30, 40), -100, 1000, 4);
+  ASSERT_EQ(shown.size(), 6u);
+  for (std::size_t k = 0; k < shown.size(); ++k) EXPECT_EQ(shown[k].Index, std::int64_t(10 * k));
+}
+
+TEST(GraphCaptionRooms, NeighboursShareTheLine) {
+  struct Row {
+    const char* what;
+    std::vector<int> widths;
+    std::vector<int> rooms;
+  } const rows[] = {
+      // Centres 100, 300, 500 on 0..600, gap 8: 192 between neighbours.
+      {"all fit", {150, 190, 100}, {150, 190, 100}},
+      // 190 + 120 > 192 from the middle: the short one keeps 120 (60 a
+      // side, under half of 192), the long one 192 - 60 = 132 to its left
+      // and so 264 wide at most, which it does not need.
+      {"a long one beside a short one", {120, 250, 90}, {120, 250, 90}},
+      {"a long one between long ones", {300, 300, 300}, {192, 192, 192}},
+      // 240 wide at 100 reaches past 0 on the left: 200.
+      {"past the end", {240, 50, 50}, {200, 50, 50}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(CaptionRooms({100, 300, 500}, r.widths, 0, 600, 8), r.rooms) << r.what;
+}
+
 // ---------------------------------------------------------------------------
 // Legend box
 
