@@ -210,9 +210,11 @@ TGraphArrangement TGraphRenderer::Arrange(const QRect& target, int resolution, T
     out.layout = ComputePlotLayout(in);
     const TPixelRect& c = out.layout.legend_column;
     out.legend = QRect(c.Right - legend.width(), c.Top, legend.width(), legend.height());
+    out.legend_fits = true;
     return out;
   }
   out.legend = ToQRect(spot.box);
+  out.legend_fits = spot.fits;
   return out;
 }
 

@@ -73,6 +73,9 @@ struct TGraphStyle {
 struct TGraphArrangement {
   TPlotLayout layout;
   std::optional<QRect> legend;
+  /// The legend lies inside the plot area (or a panel), beside the plot or
+  /// in the free band; false: it fitted none and covers some of the texts.
+  bool legend_fits = false;
 };
 
 class TGraphRenderer {

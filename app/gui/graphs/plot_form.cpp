@@ -243,15 +243,27 @@ void TPlotForm::PlaceLegend() {
 }
 
 void TPlotForm::ArrangeLegend() {
-  // Taller than the canvas: as high as it, with a scroll bar.
-  const int room = std::max(21, canvas_->height());
-  const bool scrolls = legend_natural_.height() > room;
-  legend_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  const int bar = scrolls ? legend_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, legend_) : 0;
-  legend_->resize(std::min(legend_natural_.width() + bar, std::max(21, canvas_->width())),
-                  std::min(legend_natural_.height(), room));
+  // Sized to its items, or, where that is larger than the room it is
+  // given, to the room, with a scroll bar.
+  const auto fit_to = [this](QSize room) {
+    const bool scrolls = legend_natural_.height() > room.height();
+    legend_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int bar = scrolls ? legend_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, legend_) : 0;
+    legend_->resize(std::max(21, std::min(legend_natural_.width() + bar, room.width())),
+                    std::max(21, std::min(legend_natural_.height(), room.height())));
+  };
+  fit_to(canvas_->size());
   if (legend_auto_) {
-    const TGraphArrangement arrangement = Renderer().Arrange(canvas_->rect(), ScreenResolution(), TDrawSurface::Screen);
+    TGraphArrangement arrangement = Renderer().Arrange(canvas_->rect(), ScreenResolution(), TDrawSurface::Screen);
+    if (!arrangement.legend_fits && arrangement.layout.drawable) {
+      // Too large for any corner of the plot (a small window, many
+      // curves): as high as the plot, so that it covers a corner of it
+      // and no caption or label.
+      const int inset = ScreenResolution() / 16 + 1;
+      const TPixelRect& plot = graph_.ShowThree ? arrangement.layout.panels[2] : arrangement.layout.plot;
+      fit_to(QSize(canvas_->width(), plot.Height() - 2 * inset));
+      arrangement = Renderer().Arrange(canvas_->rect(), ScreenResolution(), TDrawSurface::Screen);
+    }
     if (arrangement.legend) legend_->move(arrangement.legend->topLeft());
   } else {
     legend_->move(QPoint(static_cast<int>(std::lround(legend_share_.x() * canvas_->width())),

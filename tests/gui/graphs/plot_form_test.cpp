@@ -366,23 +366,31 @@ void PlotFormTest::legendDoubleClickTogglesALine() {
 
 void PlotFormTest::layoutFollowsTheResize_data() {
   QTest::addColumn<QString>("graph");
+  QTest::addColumn<int>("n_lines");
   QTest::addColumn<QSize>("size");
-  for (const char* graph : {"deflection", "p-y"})
-    for (const QSize size : {QSize(300, 200), QSize(1400, 900)})
-      QTest::addRow("%s, %dx%d", graph, size.width(), size.height()) << QString(graph) << size;
+  QTest::addColumn<bool>("free_corner");
+  // (One p-y line: at 300 x 200 a legend of two rows is 40% as high as the
+  // plot, and no corner is free of the lines.)
+  for (const QSize size : {QSize(300, 200), QSize(1400, 900)}) {
+    QTest::addRow("deflection, %dx%d", size.width(), size.height()) << "deflection" << 2 << size << true;
+    QTest::addRow("p-y, %dx%d", size.width(), size.height()) << "p-y" << 1 << size << true;
+  }
+  // Ten rows are higher than the plot: the list scrolls, over the plot and
+  // not over its texts.
+  QTest::newRow("p-y, ten lines, 300x200") << "p-y" << 10 << QSize(300, 200) << false;
 }
 
 void PlotFormTest::layoutFollowsTheResize() {
   QFETCH(QString, graph);
+  QFETCH(int, n_lines);
   QFETCH(QSize, size);
+  QFETCH(bool, free_corner);
   // Deflection: depth down, X on top, the lines from the top-left to the
   // bottom-right corner. p-y: X at the bottom, the lines from the
   // bottom-left to the top-right, long captions.
-  // (One p-y line: at 300 x 200 a legend of two rows is 40% as high as
-  // the plot, and no corner is free of the lines.)
   const bool depth = graph == "deflection";
   TGraphPlot& g = depth ? host_->graphs.pltDef : host_->graphs.pltPY;
-  FillGraph(g, depth ? 2 : 1);
+  FillGraph(g, n_lines);
   if (!depth) g.XCaption = "Lateral Deflection, y";
   TPlotForm* form = Open(g);
   QVERIFY(form);
@@ -415,10 +423,13 @@ void PlotFormTest::layoutFollowsTheResize() {
     for (const QPointF& p : poly.points) line.push_back({int(p.x()), int(p.y())});
     curves.push_back(line);
   }
-  QCOMPARE(curves.size(), std::size_t(depth ? 2 : 1));
+  QCOMPARE(curves.size(), std::size_t(n_lines));
   const TPixelRect box{legend.toRect().left(), legend.toRect().top(), legend.toRect().right() + 1,
                        legend.toRect().bottom() + 1};
-  QCOMPARE(LengthInside(box, curves), 0.0);
+  if (free_corner) QCOMPARE(LengthInside(box, curves), 0.0);
+  const TPixelRect plot = form->ScreenLayout().plot;
+  QVERIFY(QRect(plot.Left, plot.Top, plot.Width(), plot.Height()).contains(legend.toRect()) || free_corner);
+  QCOMPARE(form->Legend()->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, !free_corner);
 }
 
 void PlotFormTest::draggedLegendKeepsItsPlace() {
