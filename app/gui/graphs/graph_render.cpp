@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "gui/graphs/soil_patterns.h"
 
@@ -84,10 +85,26 @@ int TGraphRenderer::PixelX(double value, const TPlotRanges& ranges, const TPixel
   return style_.invert_x ? r.Left + r.Right - x : x;
 }
 
-TPlotLayout TGraphRenderer::Layout(const QRect& target, int resolution, TDrawSurface surface) const {
+struct TGraphRenderer::TFonts {
+  QFont bold;    // captions and title
+  QFont normal;  // tick labels and the legend box
+  int h = 14;    // scaled caption text height the layout is made for
+};
+
+TGraphRenderer::TFonts TGraphRenderer::Fonts(int resolution) const {
+  TFonts f;
+  f.h = GraphTextHeight(resolution, graph_.SizeFont);
+  const int text_height = style_.text_percent == 100 ? f.h : f.h * style_.text_percent / 100;
+  f.bold = GraphFont(text_height, true);
+  f.normal = GraphFont(text_height, false);
+  return f;
+}
+
+TLayoutInput TGraphRenderer::Input(const QRect& target, int resolution, TDrawSurface surface,
+                                   const TFonts& fonts) const {
   TLayoutInput in;
   in.area = ToPixelRect(target);
-  in.h = GraphTextHeight(resolution, graph_.SizeFont);
+  in.h = fonts.h;
   in.dx = resolution;
   in.dy = resolution;
   in.x_on_top = graph_.XOnTop;
@@ -96,7 +113,109 @@ TPlotLayout TGraphRenderer::Layout(const QRect& target, int resolution, TDrawSur
   in.show_layers = graph_.ShowLayers;
   in.show_three = graph_.ShowThree;
   in.surface = surface;
-  return ComputePlotLayout(in);
+  in.caption_height = QFontMetrics(fonts.bold).height();
+  in.label_height = QFontMetrics(fonts.normal).height();
+  return in;
+}
+
+std::vector<std::size_t> TGraphRenderer::LegendLines() const {
+  std::vector<std::size_t> shown;
+  for (std::size_t i = 0; i < graph_.Lines.LineCount(); ++i) {
+    const TLine& line = graph_.Lines.Line(i);
+    if (line.Listed && line.Active) shown.push_back(i);
+  }
+  return shown;
+}
+
+QSize TGraphRenderer::LegendBoxSize(const TFonts& fonts, int resolution) const {
+  const std::vector<std::size_t> shown = LegendLines();
+  if (shown.empty()) return {};
+  const QFontMetrics fm(fonts.normal);
+  int widest = 0;
+  for (const std::size_t i : shown) widest = std::max(widest, fm.horizontalAdvance(Q(graph_.LegendCaption(i))));
+  const int row = fm.height() + resolution / 32;
+  return QSize(widest + 3 * resolution / 16, static_cast<int>(shown.size()) * row + resolution / 32);
+}
+
+std::vector<TPixelPolyline> TGraphRenderer::CurvePixels(const TPlotLayout& layout) const {
+  std::vector<TPixelPolyline> out;
+  const TLineList* lists[3] = {&graph_.Lines, &graph_.Lines2, &graph_.Lines3};
+  const int n_panels = graph_.ShowThree ? 3 : 1;
+  for (int k = 0; k < n_panels; ++k) {
+    const TLineList& list = *lists[k];
+    if (!list.IsDrawable()) continue;
+    const TPixelRect& rect = graph_.ShowThree ? layout.panels[k] : layout.plot;
+    const TPlotRanges& rg = view_.current[k];
+    const std::size_t n_points = graph_.DrawnPointCount(list);
+    for (std::size_t i = 0; i < list.LineCount() && i < graph_.Lines.LineCount(); ++i) {
+      const TLine& owner = graph_.Lines.Line(i);
+      if (!owner.Listed || !owner.Active) continue;
+      const TLine& line = list.Line(i);
+      TPixelPolyline polyline;
+      polyline.reserve(n_points);
+      for (std::size_t j = 0; j < n_points && j < line.PointCount(); ++j) {
+        const TFloatPoint& pt = line.Point(j);
+        polyline.push_back({PixelX(static_cast<double>(pt.X), rg, rect),
+                            ValueToPixelY(static_cast<double>(pt.Y), rg.Y.Min, rg.Y.Max, rect, graph_.XOnTop)});
+      }
+      out.push_back(std::move(polyline));
+    }
+  }
+  return out;
+}
+
+TPlotLayout TGraphRenderer::Layout(const QRect& target, int resolution, TDrawSurface surface) const {
+  return Arrange(target, resolution, surface).layout;
+}
+
+TGraphArrangement TGraphRenderer::Arrange(const QRect& target, int resolution, TDrawSurface surface) const {
+  resolution = std::max(resolution, 1);
+  const TFonts fonts = Fonts(resolution);
+  TLayoutInput in = Input(target, resolution, surface, fonts);
+  TGraphArrangement out;
+  out.layout = ComputePlotLayout(in);
+  if (!out.layout.drawable) return out;
+  QSize legend;
+  if (surface != TDrawSurface::Screen || style_.legend_on_screen)
+    legend = LegendBoxSize(fonts, resolution);
+  else if (screen_legend_)
+    legend = *screen_legend_;
+  if (legend.isEmpty()) return out;
+
+  std::vector<TPixelRect> areas;
+  if (graph_.ShowThree)
+    areas.assign(out.layout.panels.begin(), out.layout.panels.end());
+  else
+    areas.push_back(out.layout.plot);
+  // Clear of the tick marks along the frame.
+  const int inset = resolution / 16 + 1;
+  // The band on the side away from the X labels holds no text unless the
+  // title stands there.
+  std::vector<TPixelRect> spare;
+  const TPixelRect& plot = out.layout.plot;
+  const int hull_right = out.layout.has_layer_column ? out.layout.layer_column.Right : plot.Right;
+  const bool title_far = !graph_.Title.empty() && (graph_.TitlePosition == TTitlePosition::Top) != graph_.XOnTop;
+  if (!title_far) {
+    const int gap = resolution / 32;
+    if (graph_.XOnTop)
+      spare.push_back({plot.Left, plot.Bottom + gap, hull_right, in.area.Bottom});
+    else
+      spare.push_back({plot.Left, in.area.Top, hull_right, plot.Top - gap});
+  }
+  const TLegendSpot spot =
+      ChooseLegendCorner(legend.width(), legend.height(), areas, inset, spare, in.area, CurvePixels(out.layout));
+  const int column = legend.width() + resolution / 8;
+  if ((spot.covered > 0.0 || !spot.fits) && LegendFitsBeside(column, legend.height(), out.layout.plot)) {
+    in.legend_column = column;
+    out.layout = ComputePlotLayout(in);
+    const TPixelRect& c = out.layout.legend_column;
+    out.legend = QRect(c.Right - legend.width(), c.Top, legend.width(), legend.height());
+    out.legend_fits = true;
+    return out;
+  }
+  out.legend = ToQRect(spot.box);
+  out.legend_fits = spot.fits;
+  return out;
 }
 
 // What the steps of one drawing share: the surface, its sizes in pixels,
@@ -118,7 +237,9 @@ struct TGraphRenderer::TPass {
   int dx = 96;  // pixels per inch
   int dy = 96;
   TPixelRect area;
+  TLayoutInput input;
   TPlotLayout layout;
+  std::optional<QRect> legend;
   std::vector<TPanel> panels;
   QFont bold;
   QFont normal;
@@ -130,27 +251,30 @@ void TGraphRenderer::render(QPainter& p, const QRect& target, int resolution, TD
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
   p.fillRect(target, Qt::white);
-  const TPlotLayout layout = Layout(target, resolution, surface);
+  const TGraphArrangement arrangement = Arrange(target, resolution, surface);
+  const TPlotLayout& layout = arrangement.layout;
   if (!layout.drawable) {
     p.restore();
     return;
   }
+  const TFonts fonts = Fonts(resolution);
   TPass pass(p, surface);
   pass.resolution = resolution;
-  pass.h = GraphTextHeight(resolution, graph_.SizeFont);
+  pass.h = fonts.h;
   pass.dx = resolution;
   pass.dy = resolution;
   pass.area = ToPixelRect(target);
+  pass.input = Input(target, resolution, surface, fonts);
   pass.layout = layout;
+  pass.legend = arrangement.legend;
   if (graph_.ShowThree) {
     const TLineList* lists[3] = {&graph_.Lines, &graph_.Lines2, &graph_.Lines3};
     for (int k = 0; k < 3; ++k) pass.panels.push_back({layout.panels[k], &view_.current[k], lists[k], k});
   } else {
     pass.panels.push_back({layout.plot, &view_.current[0], &graph_.Lines, 0});
   }
-  const int text_height = style_.text_percent == 100 ? pass.h : pass.h * style_.text_percent / 100;
-  pass.bold = GraphFont(text_height, true);
-  pass.normal = GraphFont(text_height, false);
+  pass.bold = fonts.bold;
+  pass.normal = fonts.normal;
   pass.pen_width = CurvePenWidth(pass.dx, graph_.WidthLine);
 
   DrawCaptions(pass);
@@ -164,38 +288,42 @@ void TGraphRenderer::render(QPainter& p, const QRect& target, int resolution, TD
 
 void TGraphRenderer::DrawCaptions(TPass& pass) const {
   QPainter& p = pass.p;
-  const int h = pass.h, dx = pass.dx, dy = pass.dy;
+  const int dx = pass.dx;
   const TPixelRect& area = pass.area;
   const bool three = graph_.ShowThree;
-  const bool title_top = !graph_.Title.empty() && graph_.TitlePosition == TTitlePosition::Top;
-  const bool title_bottom = !graph_.Title.empty() && graph_.TitlePosition == TTitlePosition::Bottom;
   p.setPen(Qt::black);
   p.setFont(pass.bold);
-  const int half_line = QFontMetrics(pass.bold).height() / 2;
-  const int title_shift =
-      pass.surface == TDrawSurface::Printer ? (title_top ? dy / 4 : dy / 2) : (title_top ? h + h / 8 : h);
+  const QFontMetrics fm(pass.bold);
+  const int half_line = fm.height() / 2;
+  // A caption longer than its room is shortened with an ellipsis rather
+  // than run into its neighbours or past the window's edge.
+  const auto fitted = [&fm](const std::string& text, int room) {
+    const QString whole = Q(text);
+    if (fm.horizontalAdvance(whole) <= room) return whole;
+    return fm.elidedText(whole, Qt::ElideRight, std::max(room, fm.horizontalAdvance(QChar(0x2026))));
+  };
   if (!graph_.Title.empty()) {
+    const bool title_top = graph_.TitlePosition == TTitlePosition::Top;
     const int cy = title_top ? area.Top + half_line : area.Bottom - half_line;
-    CentredText(p, (area.Left + area.Right) / 2, cy, Q(graph_.Title));
+    CentredText(p, (area.Left + area.Right) / 2, cy, fitted(graph_.Title, area.Width()));
   }
-  const int left_band = 2 * h + dx / 8 + h / 8;
+  const int offset = XCaptionOffset(pass.input);
+  // The panels' X captions share the line: one that would run into its
+  // neighbour gives way.
+  std::vector<int> centres, widths;
   for (const TPass::TPanel& panel : pass.panels) {
+    centres.push_back(three ? (panel.rect.Left + panel.rect.Right) / 2 : (area.Left + area.Right) / 2);
+    widths.push_back(fm.horizontalAdvance(Q(graph_.XAxisCaption(panel.index + 1))));
+  }
+  const std::vector<int> rooms = CaptionRooms(centres, widths, area.Left, area.Right, fm.averageCharWidth());
+  for (std::size_t k = 0; k < pass.panels.size(); ++k) {
+    const TPass::TPanel& panel = pass.panels[k];
     const int n = panel.index + 1;
-    const QString x_caption = Q(graph_.XAxisCaption(n));
-    const QString y_caption = Q(graph_.YAxisCaption(n));
-    int cx = (area.Left + area.Right) / 2;
-    int edge_gap = dy / 16;
-    int shift = 0;
-    if (three) {
-      cx = (panel.rect.Left + panel.rect.Right) / 2;
-      shift = (graph_.XOnTop ? title_top : title_bottom) ? dy / 4 : 0;
-    } else {
-      shift = (graph_.XOnTop ? title_top : title_bottom) ? title_shift : 0;
-    }
-    const int cy = graph_.XOnTop ? area.Top + edge_gap + shift + half_line : area.Bottom - edge_gap - shift - half_line;
-    CentredText(p, cx, cy, x_caption);
-    const int y_left = (three ? panel.rect.Left - left_band : area.Left) + dx / 16;
-    TurnedText(p, y_left + half_line, (panel.rect.Top + panel.rect.Bottom) / 2, y_caption);
+    const int cy = graph_.XOnTop ? area.Top + offset + half_line : area.Bottom - offset - half_line;
+    CentredText(p, centres[k], cy, fitted(graph_.XAxisCaption(n), rooms[k]));
+    const int y_left = (three ? panel.rect.Left - pass.layout.left_band : area.Left) + dx / 16;
+    TurnedText(p, y_left + half_line, (panel.rect.Top + panel.rect.Bottom) / 2,
+               fitted(graph_.YAxisCaption(n), panel.rect.Height()));
   }
 }
 
@@ -204,7 +332,15 @@ void TGraphRenderer::DrawGrid(TPass& pass) const {
   const int h = pass.h, dx = pass.dx, dy = pass.dy;
   const bool three = graph_.ShowThree;
   p.setFont(pass.normal);
-  const int label_half = QFontMetrics(pass.normal).height() / 2;
+  const QFontMetrics fm(pass.normal);
+  const int label_half = fm.height() / 2;
+  const int min_gap = std::max(2, fm.height() / 4);
+  const int panel_gap = three ? pass.layout.panels[1].Left - pass.layout.panels[0].Right : 0;
+  // A label's extent along its axis, centred on its tick.
+  const auto span = [&fm](std::int64_t i, const QString& text, int centre) {
+    const int w = fm.horizontalAdvance(text);
+    return TLabelSpan{i, centre - w / 2, centre - w / 2 + w};
+  };
   for (const TPass::TPanel& panel : pass.panels) {
     const TPixelRect& r = panel.rect;
     const TPlotRanges& rg = *panel.ranges;
@@ -220,6 +356,28 @@ void TGraphRenderer::DrawGrid(TPass& pass) const {
     const TTicks yt = ComputeTicks(rg.Y.Min, rg.Y.Max, ny);
     const QPen tick_pen(Qt::black, 1);
     QPen grid_pen(Qt::black, 1, Qt::DotLine);
+
+    // X labels stay over their panel (and half the gap to the next) or
+    // inside the drawing area; Y labels along the plot's height, clear of
+    // the X labels at the corners.
+    const int x_lo = three ? r.Left - panel_gap / 2 : pass.area.Left;
+    const int x_hi = three ? r.Right + panel_gap / 2 : pass.area.Right;
+    std::vector<TLabelSpan> x_spans, y_spans;
+    std::map<std::int64_t, QString> x_texts, y_texts;
+    for (std::int64_t i = xt.First; i <= xt.Last; ++i) {
+      if (!TTicks::IsLabelled(i)) continue;
+      x_texts[i] = label(0, xt.Value(i));
+      x_spans.push_back(span(i, x_texts[i], PixelX(xt.Value(i), rg, r)));
+    }
+    for (std::int64_t i = yt.First; i <= yt.Last; ++i) {
+      if (!TTicks::IsLabelled(i)) continue;
+      y_texts[i] = label(1, yt.Value(i));
+      y_spans.push_back(span(i, y_texts[i], ValueToPixelY(yt.Value(i), rg.Y.Min, rg.Y.Max, r, graph_.XOnTop)));
+    }
+    // Labels that would run together: every 2nd, 5th, ... is written.
+    const std::vector<TLabelSpan> x_shown = PlanLabels(x_spans, x_lo, x_hi, min_gap);
+    const std::vector<TLabelSpan> y_shown = PlanLabels(y_spans, r.Top, r.Bottom, min_gap);
+
     for (std::int64_t i = xt.First; i <= xt.Last; ++i) {
       const int x = PixelX(xt.Value(i), rg, r);
       p.setPen(tick_pen);
@@ -230,9 +388,6 @@ void TGraphRenderer::DrawGrid(TPass& pass) const {
       if (!TTicks::IsLabelled(i)) continue;
       p.setPen(grid_pen);
       p.drawLine(x, r.Top, x, r.Bottom);
-      p.setPen(Qt::black);
-      const int cy = graph_.XOnTop ? r.Top - dy / 32 - label_half : r.Bottom + dy / 16 + label_half;
-      CentredText(p, x, cy, label(0, xt.Value(i)));
     }
     for (std::int64_t i = yt.First; i <= yt.Last; ++i) {
       const int y = ValueToPixelY(yt.Value(i), rg.Y.Min, rg.Y.Max, r, graph_.XOnTop);
@@ -241,9 +396,12 @@ void TGraphRenderer::DrawGrid(TPass& pass) const {
       if (!TTicks::IsLabelled(i)) continue;
       p.setPen(grid_pen);
       p.drawLine(r.Left, y, r.Right, y);
-      p.setPen(Qt::black);
-      TurnedText(p, r.Left - dx / 32 - label_half, y, label(1, yt.Value(i)));
     }
+    p.setPen(Qt::black);
+    const int label_cy = graph_.XOnTop ? r.Top - dy / 32 - label_half : r.Bottom + dy / 16 + label_half;
+    for (const TLabelSpan& l : x_shown) CentredText(p, (l.Lo + l.Hi + 1) / 2, label_cy, x_texts[l.Index]);
+    for (const TLabelSpan& l : y_shown)
+      TurnedText(p, r.Left - dx / 32 - label_half, (l.Lo + l.Hi + 1) / 2, y_texts[l.Index]);
   }
 }
 
@@ -291,21 +449,14 @@ void TGraphRenderer::DrawCurves(TPass& pass) const {
 void TGraphRenderer::DrawLegend(TPass& pass) const {
   QPainter& p = pass.p;
   const int dx = pass.dx, dy = pass.dy;
-  std::vector<std::size_t> shown;
-  for (std::size_t i = 0; i < graph_.Lines.LineCount(); ++i) {
-    const TLine& line = graph_.Lines.Line(i);
-    if (line.Listed && line.Active) shown.push_back(i);
-  }
-  if (shown.empty()) return;
+  const std::vector<std::size_t> shown = LegendLines();
+  if (shown.empty() || !pass.legend) return;
   p.setFont(pass.normal);
   const QFontMetrics fm(pass.normal);
   int widest = 0;
   for (const std::size_t i : shown) widest = std::max(widest, fm.horizontalAdvance(Q(graph_.LegendCaption(i))));
   const int row = fm.height() + dy / 32;
-  const int width = widest + 3 * dx / 16;
-  const int height = static_cast<int>(shown.size()) * row + dy / 32;
-  const TPixelRect& plot = pass.layout.plot;
-  const QRect box(plot.Right - width, plot.Bottom - height, width, height);
+  const QRect box = *pass.legend;
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(Qt::white);
   p.drawRect(box);

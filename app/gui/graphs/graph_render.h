@@ -4,11 +4,14 @@
 // layout, value to pixel, markers) comes from results/graph_plot.h.
 #pragma once
 
+#include <QFont>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "results/graph_plot.h"
 
@@ -65,14 +68,35 @@ struct TGraphStyle {
   int text_percent = 100;
 };
 
+/// Where a drawing puts its parts: plot area, panels, soil column, and the
+/// legend box when there is one.
+struct TGraphArrangement {
+  TPlotLayout layout;
+  std::optional<QRect> legend;
+  /// The legend lies inside the plot area (or a panel), beside the plot or
+  /// in the free band; false: it fitted none and covers some of the texts.
+  bool legend_fits = false;
+};
+
 class TGraphRenderer {
  public:
   /// `graph`, `view` and `style` must outlive the renderer.
   TGraphRenderer(const TGraphPlot& graph, const TGraphView& view, const TGraphStyle& style = DefaultStyle())
       : graph_(graph), view_(view), style_(style) {}
 
+  /// The size of the legend a graph window shows over the drawing (a list of
+  /// its own); the layout then finds it a place. Unset: the window shows
+  /// none, or the user has put it somewhere, and the layout leaves it alone.
+  void SetScreenLegend(std::optional<QSize> size) { screen_legend_ = size; }
+
   /// The layout the routine draws with on `target` at `resolution`.
   TPlotLayout Layout(const QRect& target, int resolution, TDrawSurface surface) const;
+  /// The layout with the legend's place: the legend box on paper and in
+  /// pictures (or the window's legend on screen) goes into the corner of
+  /// the plot area (or of a panel) that the curves cross least; when every
+  /// corner covers a curve and the plot is wide, into a column beside the
+  /// plot; when it fits no corner, inside the drawing area.
+  TGraphArrangement Arrange(const QRect& target, int resolution, TDrawSurface surface) const;
 
   /// Draws the graph into `target` of `painter`'s device: white fill, then
   /// (when the area is at least an inch) the steps below in their order.
@@ -89,7 +113,7 @@ class TGraphRenderer {
   /// The listed and active lines, clipped to the plot or each panel, with
   /// their markers.
   void DrawCurves(TPass& pass) const;
-  /// The legend box at the plot's bottom-right corner (printer and picture).
+  /// The legend box where the arrangement puts it (printer and picture).
   void DrawLegend(TPass& pass) const;
   /// The soil layers, and with ShowWall the wall and the excavation.
   void DrawSoilColumn(TPass& pass) const;
@@ -97,12 +121,21 @@ class TGraphRenderer {
   void DrawFrame(TPass& pass) const;
 
   static const TGraphStyle& DefaultStyle();
+  struct TFonts;
+  TFonts Fonts(int resolution) const;
+  TLayoutInput Input(const QRect& target, int resolution, TDrawSurface surface, const TFonts& fonts) const;
+  /// The lines of the legend box, and its size in `fonts` at `resolution`.
+  std::vector<std::size_t> LegendLines() const;
+  QSize LegendBoxSize(const TFonts& fonts, int resolution) const;
+  /// The drawn lines of each panel in pixels, as DrawCurves draws them.
+  std::vector<TPixelPolyline> CurvePixels(const TPlotLayout& layout) const;
   int PixelX(double value, const TPlotRanges& ranges, const TPixelRect& r) const;
   std::size_t MarkerShape(std::size_t line) const { return style_.marker_shape.value_or(line); }
 
   const TGraphPlot& graph_;
   const TGraphView& view_;
   const TGraphStyle& style_;
+  std::optional<QSize> screen_legend_;
 };
 
 }  // namespace kestra

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRubberBand>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -115,13 +116,13 @@ void TPlotCanvas::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::white);
     return;
   }
-  TGraphRenderer(form_.graph_, form_.view_).render(painter, rect(), form_.ScreenResolution(), TDrawSurface::Screen);
+  form_.Renderer().render(painter, rect(), form_.ScreenResolution(), TDrawSurface::Screen);
   // The last good results while the latest analysis failed: greyed, so they
   // are not read as the project's.
   if (form_.stale_) painter.fillRect(rect(), QColor(160, 160, 160, 110));
 }
 
-void TPlotCanvas::resizeEvent(QResizeEvent*) { form_.KeepLegendInside(); }
+void TPlotCanvas::resizeEvent(QResizeEvent*) { form_.ArrangeLegend(); }
 void TPlotCanvas::mouseMoveEvent(QMouseEvent* event) { form_.MouseMoved(event->position().toPoint()); }
 void TPlotCanvas::mousePressEvent(QMouseEvent* event) { form_.MousePressed(event); }
 void TPlotCanvas::mouseReleaseEvent(QMouseEvent* event) { form_.MouseReleased(event); }
@@ -192,8 +193,14 @@ void TPlotForm::closeEvent(QCloseEvent* event) {
 
 int TPlotForm::ScreenResolution() const { return std::max(1, canvas_->logicalDpiX()); }
 
+TGraphRenderer TPlotForm::Renderer() const {
+  TGraphRenderer renderer(graph_, view_);
+  if (legend_auto_ && graph_.ShowLegend && legend_->count() > 0) renderer.SetScreenLegend(legend_->size());
+  return renderer;
+}
+
 TPlotLayout TPlotForm::ScreenLayout() const {
-  return TGraphRenderer(graph_, view_).Layout(canvas_->rect(), ScreenResolution(), TDrawSurface::Screen);
+  return Renderer().Layout(canvas_->rect(), ScreenResolution(), TDrawSurface::Screen);
 }
 
 std::vector<std::size_t> TPlotForm::ListedLines() const {
@@ -224,15 +231,46 @@ void TPlotForm::RebuildLegend() {
     widest = std::max(widest, fm.horizontalAdvance(name + " *"));
   }
   const int count = legend_->count();
-  legend_->resize(std::max(21, widest + ScreenResolution() / 4), count * item_height + 3);
+  legend_natural_ = QSize(std::max(21, widest + ScreenResolution() / 4), count * item_height + 3);
+  legend_->resize(legend_natural_);
   legend_->setVisible(graph_.ShowLegend && count > 0);
-  KeepLegendInside();
+  ArrangeLegend();
 }
 
 void TPlotForm::PlaceLegend() {
-  const TPlotLayout layout = ScreenLayout();
-  legend_->move(layout.plot.Right - legend_->width(), layout.plot.Bottom - legend_->height());
+  legend_auto_ = true;
+  ArrangeLegend();
+}
+
+void TPlotForm::ArrangeLegend() {
+  // Sized to its items, or, where that is larger than the room it is
+  // given, to the room, with a scroll bar.
+  const auto fit_to = [this](QSize room) {
+    const bool scrolls = legend_natural_.height() > room.height();
+    legend_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int bar = scrolls ? legend_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, legend_) : 0;
+    legend_->resize(std::max(21, std::min(legend_natural_.width() + bar, room.width())),
+                    std::max(21, std::min(legend_natural_.height(), room.height())));
+  };
+  fit_to(canvas_->size());
+  if (legend_auto_) {
+    TGraphArrangement arrangement = Renderer().Arrange(canvas_->rect(), ScreenResolution(), TDrawSurface::Screen);
+    if (!arrangement.legend_fits && arrangement.layout.drawable) {
+      // Too large for any corner of the plot (a small window, many
+      // curves): as high as the plot, so that it covers a corner of it
+      // and no caption or label.
+      const int inset = ScreenResolution() / 16 + 1;
+      const TPixelRect& plot = graph_.ShowThree ? arrangement.layout.panels[2] : arrangement.layout.plot;
+      fit_to(QSize(canvas_->width(), plot.Height() - 2 * inset));
+      arrangement = Renderer().Arrange(canvas_->rect(), ScreenResolution(), TDrawSurface::Screen);
+    }
+    if (arrangement.legend) legend_->move(arrangement.legend->topLeft());
+  } else {
+    legend_->move(QPoint(static_cast<int>(std::lround(legend_share_.x() * canvas_->width())),
+                         static_cast<int>(std::lround(legend_share_.y() * canvas_->height()))));
+  }
   KeepLegendInside();
+  canvas_->update();
 }
 
 void TPlotForm::KeepLegendInside() {
@@ -289,8 +327,16 @@ bool TPlotForm::eventFilter(QObject* watched, QEvent* event) {
       if (!dragging_legend_ && (global - press_pos_).manhattanLength() >= QApplication::startDragDistance())
         dragging_legend_ = true;
       if (dragging_legend_) {
+        // The user's place from now on, kept in shares of the canvas so
+        // that it follows a resize; the plot takes back a column the
+        // layout had given the legend.
+        const bool was_auto = legend_auto_;
+        legend_auto_ = false;
         legend_->move(canvas_->mapFromGlobal(global) - drag_offset_);
         KeepLegendInside();
+        legend_share_ = QPointF(double(legend_->x()) / std::max(1, canvas_->width()),
+                                double(legend_->y()) / std::max(1, canvas_->height()));
+        if (was_auto) canvas_->update();
         return true;
       }
       return false;
@@ -391,6 +437,7 @@ void TPlotForm::BuildMenu() {
   connect(actShowLegend, &QAction::triggered, this, [this] {
     graph_.ShowLegend = !graph_.ShowLegend;
     legend_->setVisible(graph_.ShowLegend && legend_->count() > 0);
+    ArrangeLegend();  // the plot may take back the legend's column
   });
   actShowLayers = plot_menu_->addAction(tr("Show &Soil Layer"));
   actShowLayers->setCheckable(true);

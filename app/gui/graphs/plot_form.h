@@ -83,10 +83,20 @@ class TPlotForm : public TChildForm {
   /// Sets the legend's font size and item height from SizeFont and
   /// LegendFont and rebuilds its entries from the listed lines.
   void RebuildLegend();
-  /// Puts the legend at the plot's bottom-right corner, inside the canvas.
+  /// Gives the legend back to the layout, which puts it in the plot's
+  /// corner that the curves cross least (or beside a wide plot), inside
+  /// the canvas; it follows every resize from then on, until the user drags
+  /// it somewhere.
   void PlaceLegend();
+  /// Lays the legend out again for the canvas as it is now: where the
+  /// layout puts it, or, once the user has dragged it, at the same share of
+  /// the canvas; never larger than the canvas (its list scrolls then) and
+  /// always inside it.
+  void ArrangeLegend();
   /// Keeps the legend inside the canvas.
   void KeepLegendInside();
+  /// The drawing routine as this window uses it (with its legend's place).
+  TGraphRenderer Renderer() const;
   /// Recomputes the checks, visibility and per-line items of the Plot menu
   /// (done each time it opens).
   void UpdatePlotMenu();
@@ -146,6 +156,9 @@ class TPlotForm : public TChildForm {
   bool banding_ = false;
   QPoint band_start_;
   bool dragging_legend_ = false;
+  bool legend_auto_ = true;  // placed by the layout, not by the user
+  QPointF legend_share_;     // a dragged legend's place in shares of the canvas
+  QSize legend_natural_;     // the size its items ask for
   QPoint drag_offset_;
   QPoint press_pos_;
 };

@@ -99,6 +99,48 @@ std::vector<QPolygonF> Markers(const TRecording& r) {
   return out;
 }
 
+// A staged graph like the program's deflection, moment and shear: depth 0
+// to 10.2 down every panel, X up to 0.0015, 35 and 30.
+void FillStaged(TGraphPlot& g) {
+  g.ShowThree = true;
+  g.Markers = 0;
+  g.XCaption = "Deflection (m)";
+  g.XCaption2 = "Bending Moment (m-kN)";
+  g.XCaption3 = "Shear (kN)";
+  g.YCaption = g.YCaption2 = g.YCaption3 = "Depth (m)";
+  TLineList* lists[] = {&g.Lines, &g.Lines2, &g.Lines3};
+  const double scale[] = {0.0015, 35.0, 30.0};
+  for (int k = 0; k < 3; ++k) {
+    lists[k]->SetLineCount(1);
+    lists[k]->SetPointCount(52);
+    for (int j = 0; j < 52; ++j) {
+      const double depth = 0.2 * j;
+      const double x = scale[k] * std::sin((k + 1) * M_PI * depth / 10.2);
+      lists[k]->Line(0).SetPoint(j, k == 0 ? std::abs(x) : x, depth);
+    }
+  }
+}
+
+// A p-y graph: X at the bottom, curves from the bottom-left to the
+// top-right, long captions.
+void FillPY(TGraphPlot& g, int n_lines) {
+  g.XOnTop = false;
+  g.XCaption = "Lateral Deflection, y (m)";
+  g.YCaption = "Soil Resistance, p (kN/m)";
+  g.Lines.SetLineCount(n_lines);
+  g.Lines.SetPointCount(9);
+  for (int k = 0; k < n_lines; ++k)
+    for (int j = 0; j < 9; ++j) g.Lines.Line(k).SetPoint(j, j - 4.0, (j - 4.0) * (150.0 + 40 * k) + 200.0);
+}
+
+// Rectangles with an area in common (touching edges are apart).
+bool Overlap(const QRectF& a, const QRectF& b) { return a.intersects(b); }
+
+QString Describe(const TRecordedText& t) {
+  const QRectF& b = t.bounds;
+  return QString("\"%1\" (%2, %3, %4 x %5)").arg(t.text).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
+}
+
 // The graphs of the example project, as the program reads them.
 struct TExample {
   TMainModel model;
@@ -140,6 +182,11 @@ class GraphRenderTest : public QObject {
   void smallAreaIsWhiteOnly();
   void fontSizeShrinksThePlot();
   void legendBoxOnPaperAndPicturesOnly();
+  void textsNeverRunTogether_data();
+  void textsNeverRunTogether();
+  void staggeredLabelsKeepTheirTicks();
+  void legendBoxClearOfCurvesAndTexts_data();
+  void legendBoxClearOfCurvesAndTexts();
   void threePanelsDropTheLastPoint();
   void soilPatterns();
   void soilLayerColumn_data();
@@ -157,15 +204,17 @@ void GraphRenderTest::ticksAndLabels_data() {
   QTest::addColumn<QRect>("plot");
   QTest::addColumn<QStringList>("x_labels");
   QTest::addColumn<QStringList>("y_labels");
-  // 640 x 480 at 96 pixels per inch, h = 14: plot from (41, 41) to (609,
-  // 449): 568 wide (6 divisions), 408 high (4 divisions).
+  // 640 x 480 at 96 pixels per inch, h = 14, DejaVu Sans 16 pixels per
+  // line: the left and top bands hold 6 + caption 16 + 4 + labels 16 + 3,
+  // so the plot spans (45, 45) to (609, 449): 564 wide (6 divisions), 404
+  // high (4 divisions).
   // X 0..10: raw step 10/6 -> major 1; Y 0..20: raw step 5 -> major 5.
-  QTest::newRow("0..10 by 0..20") << 10.0 << 20.0 << QRect(QPoint(41, 41), QPoint(609, 449))
+  QTest::newRow("0..10 by 0..20") << 10.0 << 20.0 << QRect(QPoint(45, 45), QPoint(609, 449))
                                   << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}
                                   << QStringList{"0", "5", "10", "15", "20"};
   // X 0..0.37 -> range 0..0.4 by 0.1 steps; raw 0.0667 -> major 0.05.
   // Y 0..2500 (under 3000) -> steps of 100, range 0..2500; raw 625 -> 500.
-  QTest::newRow("0..0.37 by 0..2500") << 0.37 << 2500.0 << QRect(QPoint(41, 41), QPoint(609, 449))
+  QTest::newRow("0..0.37 by 0..2500") << 0.37 << 2500.0 << QRect(QPoint(45, 45), QPoint(609, 449))
                                       << QStringList{"0", "0.05", "0.1", "0.15", "0.2", "0.25", "0.3", "0.35", "0.4"}
                                       << QStringList{"0", "500", "1000", "1500", "2000", "2500"};
 }
@@ -191,9 +240,13 @@ void GraphRenderTest::ticksAndLabels() {
   const QImage image = RenderImage(g, QSize(640, 480), 96, TDrawSurface::Screen);
   const auto range = FullRanges(g.Lines);
   const TPixelRect area{plot.left(), plot.top(), plot.left() + plot.width() - 1, plot.top() + plot.height() - 1};
-  for (const QString& label : x_labels) {
-    const int x = ValueToPixelX(label.toDouble(), range->X.Min, range->X.Max, area);
-    for (int dy = 1; dy < 5; ++dy) QCOMPARE(image.pixelColor(x, area.Top + dy), QColor(Qt::black));
+  // (The value of tick i is i times the tick step, as drawn: 35 x 0.01 is
+  // not quite 0.35, which lands half a pixel away.)
+  const double tick_step = (x_labels[1].toDouble() - x_labels[0].toDouble()) / 5;
+  for (int k = 0; k < x_labels.size(); ++k) {
+    const int x = ValueToPixelX(5.0 * k * tick_step, range->X.Min, range->X.Max, area);
+    for (int dy = 1; dy < 5; ++dy)
+      QVERIFY2(image.pixelColor(x, area.Top + dy) == QColor(Qt::black), qPrintable(x_labels[k]));
   }
 }
 
@@ -204,7 +257,7 @@ void GraphRenderTest::depthGrowsDownwardsWithXOnTop() {
   AddLine(g.Lines, {{0, 0}, {0.5, 5}, {1, 10}});
   const auto down = Curves(Record(g, QSize(640, 480), 96, TDrawSurface::Screen));
   QCOMPARE(down.size(), std::size_t(1));
-  QCOMPARE(down.front().first().y(), 41.0);  // depth 0 on the top edge
+  QCOMPARE(down.front().first().y(), 45.0);  // depth 0 on the top edge
   QVERIFY(down.front().last().y() > down.front().first().y());
 
   g.XOnTop = false;
@@ -291,6 +344,145 @@ void GraphRenderTest::legendBoxOnPaperAndPicturesOnly() {
   }
 }
 
+void GraphRenderTest::textsNeverRunTogether_data() {
+  QTest::addColumn<QString>("graph");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<int>("size_font");
+  QTest::addColumn<QString>("title");  // "top", "bottom" or none
+  QTest::addColumn<int>("surface");
+  const int screen = int(TDrawSurface::Screen), picture = int(TDrawSurface::Picture);
+  // The caption below the tick labels used to cover them.
+  QTest::newRow("x at the bottom") << "py" << QSize(640, 480) << 10 << "" << screen;
+  QTest::newRow("x at the bottom, title below") << "py" << QSize(640, 480) << 10 << "bottom" << screen;
+  QTest::newRow("x at the bottom, small") << "py" << QSize(300, 200) << 10 << "" << screen;
+  // A picture's plot does not move for a title, its caption does.
+  QTest::newRow("picture, title on top") << "deflection" << QSize(432, 288) << 10 << "top" << picture;
+  QTest::newRow("twice the font") << "deflection" << QSize(640, 480) << 20 << "" << screen;
+  // The staged graph's top labels ran together in narrow panels.
+  QTest::newRow("three panels, narrow") << "staged" << QSize(560, 400) << 10 << "" << screen;
+  QTest::newRow("three panels, small") << "staged" << QSize(300, 200) << 10 << "" << screen;
+  QTest::newRow("three panels, wide") << "staged" << QSize(1400, 900) << 10 << "" << screen;
+  QTest::newRow("three panels, title on top") << "staged" << QSize(700, 500) << 10 << "top" << screen;
+}
+
+void GraphRenderTest::textsNeverRunTogether() {
+  QFETCH(QString, graph);
+  QFETCH(QSize, size);
+  QFETCH(int, size_font);
+  QFETCH(QString, title);
+  QFETCH(int, surface);
+  TGraphPlot g;
+  if (graph == "py") {
+    FillPY(g, 3);
+  } else if (graph == "staged") {
+    FillStaged(g);
+  } else {
+    g.XCaption = "Deflection (m)";
+    g.YCaption = "Depth (m)";
+    AddLine(g.Lines, {{0, 0}, {0.0011, 4}, {0.0015, 10.2}});
+  }
+  g.SizeFont = size_font;
+  if (!title.isEmpty()) {
+    g.Title = "Sheet pile wall, stage 1";
+    g.TitlePosition = title == "top" ? TTitlePosition::Top : TTitlePosition::Bottom;
+  }
+  const TRecording r = Record(g, size, 96, TDrawSurface(surface));
+  // Within the rounding of whole-pixel line heights.
+  const QRectF area = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(-0.5, -0.5, 0.5, 0.5);
+  int labels = 0;
+  for (std::size_t i = 0; i < r.texts.size(); ++i) {
+    const TRecordedText& a = r.texts[i];
+    labels += !a.bold;
+    QVERIFY2(area.contains(a.bounds), qPrintable(Describe(a) + " leaves the drawing"));
+    for (std::size_t j = i + 1; j < r.texts.size(); ++j)
+      QVERIFY2(!Overlap(a.bounds, r.texts[j].bounds), qPrintable(Describe(a) + " runs into " + Describe(r.texts[j])));
+  }
+  // Something was labelled (except in the smallest panels, too small for
+  // ticks), and curves stay where they were.
+  if (size.width() > 300) QVERIFY(labels >= 4);
+  QVERIFY(!Curves(r).empty() || graph != "deflection");
+}
+
+void GraphRenderTest::staggeredLabelsKeepTheirTicks() {
+  // 560 wide: panels of (484 - 112) / 3 = 124 pixels, 2 divisions, major
+  // step 0.0005 (41 pixels) for the first: "0.0005" is wider than that, so
+  // every second label is written; the ticks stay at every 0.0001.
+  TGraphPlot g;
+  FillStaged(g);
+  const TRecording r = Record(g, QSize(560, 400), 96, TDrawSurface::Screen);
+  QStringList first_panel;
+  const QRectF first_frame = r.rects[r.rects.size() - 3];
+  for (const auto& t : r.texts)
+    if (!t.bold && !t.turned && t.position.x() < first_frame.right() + 28) first_panel << t.text;
+  QCOMPARE(first_panel, (QStringList{"0", "0.001"}));
+  const QImage image = RenderImage(g, QSize(560, 400), 96, TDrawSurface::Screen);
+  const auto range = FullRanges(g.Lines);
+  QCOMPARE(range->X.Max, 0.0015);
+  const TPixelRect panel{int(first_frame.left()), int(first_frame.top()), int(first_frame.right()),
+                         int(first_frame.bottom())};
+  for (int k = 0; k <= 15; ++k) {
+    const int x = ValueToPixelX(k * 0.0001, 0.0, 0.0015, panel);
+    QVERIFY2(image.pixelColor(x, panel.Top + 3) == QColor(Qt::black), qPrintable(QString::number(k)));
+  }
+}
+
+void GraphRenderTest::legendBoxClearOfCurvesAndTexts_data() {
+  QTest::addColumn<QString>("graph");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<QString>("where");
+  // The line runs from the top-left to the bottom-right corner, which the
+  // box used to cover.
+  QTest::newRow("depth line, free top-right") << "deflection" << QSize(640, 480) << "top-right";
+  // Curves over every corner, a wide picture: beside the plot.
+  QTest::newRow("p-y curves, wide") << "py" << QSize(1400, 900) << "beside";
+  QTest::newRow("staged, free corner of a panel") << "staged" << QSize(900, 600) << "inside";
+}
+
+void GraphRenderTest::legendBoxClearOfCurvesAndTexts() {
+  QFETCH(QString, graph);
+  QFETCH(QSize, size);
+  QFETCH(QString, where);
+  TGraphPlot g;
+  g.Markers = 0;
+  if (graph == "py") {
+    // Ten level lines across the whole width, 267 apart from -600 to 1800
+    // (about 90 pixels): no corner is free of them.
+    FillPY(g, 10);
+    for (int k = 0; k < 10; ++k)
+      for (int j = 0; j < 9; ++j) g.Lines.Line(k).SetPoint(j, j - 4.0, -600.0 + 2400.0 * k / 9);
+  } else if (graph == "staged") {
+    FillStaged(g);
+  } else {
+    AddLine(g.Lines, {{0, 0}, {5, 5}, {10, 10}});
+  }
+  const TRecording r = Record(g, size, 96, TDrawSurface::Picture);
+  const std::size_t n_frames = graph == "staged" ? 3 : 1;
+  const std::vector<QRectF> frames(r.rects.end() - n_frames, r.rects.end());
+  const QRectF box = r.rects[r.rects.size() - n_frames - 1];
+  QVERIFY(QRectF(QPointF(0, 0), QSizeF(size)).contains(box));
+  for (const auto& t : r.texts)
+    if (!box.contains(t.bounds)) QVERIFY2(!Overlap(box, t.bounds), qPrintable(Describe(t)));
+  // Over no curve.
+  std::vector<TPixelPolyline> curves;
+  for (const QPolygonF& c : Curves(r)) {
+    TPixelPolyline line;
+    for (const QPointF& p : c) line.push_back({int(p.x()), int(p.y())});
+    curves.push_back(line);
+  }
+  const TPixelRect b{int(box.left()), int(box.top()), int(box.right()), int(box.bottom())};
+  QCOMPARE(LengthInside(b, curves), 0.0);
+  if (where == "top-right") {
+    QVERIFY(box.right() < frames[0].right() && box.right() > frames[0].right() - 10);
+    QVERIFY(box.top() > frames[0].top() && box.top() < frames[0].top() + 10);
+  } else if (where == "beside") {
+    QVERIFY(box.left() > frames[0].right());
+  } else {
+    bool inside = false;
+    for (const QRectF& f : frames) inside = inside || f.contains(box);
+    QVERIFY(inside);
+  }
+}
+
 void GraphRenderTest::threePanelsDropTheLastPoint() {
   TGraphPlot g;
   g.ShowThree = true;
@@ -366,9 +558,9 @@ void GraphRenderTest::soilLayerColumn() {
   QCOMPARE(named, !wall);
 
   const QImage image = RenderImage(g, QSize(640, 480), 96, TDrawSurface::Screen);
-  // Column: from 609 - 96 + 19 = 532 to 609, over the plot's height 41..449.
+  // Column: from 609 - 96 + 19 = 532 to 609, over the plot's height 45..449.
   const int mid_x = (532 + 609) / 2;
-  auto y_of = [](double depth) { return 41 + int(std::lround(depth / 40.0 * 408)); };
+  auto y_of = [](double depth) { return 45 + int(std::lround(depth / 40.0 * 404)); };
   const QColor grey(0x80, 0x80, 0x80);
   QCOMPARE(image.pixelColor(mid_x, y_of(25)) == grey, wall);  // the wall in the middle fifth
   QVERIFY(image.pixelColor(mid_x, y_of(35)) != grey);         // below the wall tip

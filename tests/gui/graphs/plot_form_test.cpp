@@ -20,6 +20,7 @@
 #include "gui/graphs/graph_dialogs.h"
 #include "gui/graphs/install.h"
 #include "gui/graphs/plot_form.h"
+#include "recording_device.h"
 
 using namespace kestra;
 
@@ -102,6 +103,9 @@ class PlotFormTest : public QObject {
   void rightClickZoomsOutWithinTheFullRange();
   void resetZoomGoesBackToTheWholeGraph();
   void legendDoubleClickTogglesALine();
+  void layoutFollowsTheResize_data();
+  void layoutFollowsTheResize();
+  void draggedLegendKeepsItsPlace();
   void plotMenuRules_data();
   void plotMenuRules();
   void menuSettingsReachTheGraph();
@@ -159,9 +163,10 @@ void PlotFormTest::opensThroughTheGraphAndClosesItself() {
   QVERIFY(form);
   QVERIFY(g.WindowExists());
   QCOMPARE(form->windowTitle(), QString("Deflection vs Depth"));
-  // The legend opens at the plot's bottom-right corner of the shown window.
+  // The legend opens in the corner of the plot that the lines (from the
+  // top-left to the bottom-right) leave free, 96/16 + 1 pixels inside it.
   const TPixelRect plot = form->ScreenLayout().plot;
-  QCOMPARE(form->Legend()->geometry().bottomRight() + QPoint(1, 1), QPoint(plot.Right, plot.Bottom));
+  QCOMPARE(form->Legend()->geometry().topRight() + QPoint(1, 0), QPoint(plot.Right - 7, plot.Top + 7));
   QVERIFY(g.Show());  // the same window again
   QCOMPARE(host_->shown.size(), 2);
   QCOMPARE(host_->shown[1], host_->shown[0]);
@@ -359,6 +364,107 @@ void PlotFormTest::legendDoubleClickTogglesALine() {
   QCOMPARE(legend->pos(), QPoint(0, 0));
 }
 
+void PlotFormTest::layoutFollowsTheResize_data() {
+  QTest::addColumn<QString>("graph");
+  QTest::addColumn<int>("n_lines");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<bool>("free_corner");
+  // (One p-y line: at 300 x 200 a legend of two rows is 40% as high as the
+  // plot, and no corner is free of the lines.)
+  for (const QSize size : {QSize(300, 200), QSize(1400, 900)}) {
+    QTest::addRow("deflection, %dx%d", size.width(), size.height()) << "deflection" << 2 << size << true;
+    QTest::addRow("p-y, %dx%d", size.width(), size.height()) << "p-y" << 1 << size << true;
+  }
+  // Ten rows are higher than the plot: the list scrolls, over the plot and
+  // not over its texts.
+  QTest::newRow("p-y, ten lines, 300x200") << "p-y" << 10 << QSize(300, 200) << false;
+}
+
+void PlotFormTest::layoutFollowsTheResize() {
+  QFETCH(QString, graph);
+  QFETCH(int, n_lines);
+  QFETCH(QSize, size);
+  QFETCH(bool, free_corner);
+  // Deflection: depth down, X on top, the lines from the top-left to the
+  // bottom-right corner. p-y: X at the bottom, the lines from the
+  // bottom-left to the top-right, long captions.
+  const bool depth = graph == "deflection";
+  TGraphPlot& g = depth ? host_->graphs.pltDef : host_->graphs.pltPY;
+  FillGraph(g, n_lines);
+  if (!depth) g.XCaption = "Lateral Deflection, y";
+  TPlotForm* form = Open(g);
+  QVERIFY(form);
+  form->resize(size);
+  QTRY_COMPARE(form->size(), size);
+  QApplication::processEvents();
+
+  // What the window draws now, with the legend where it stands.
+  TPlotCanvas* canvas = form->Canvas();
+  TRecordingDevice device(canvas->width(), canvas->height(), form->ScreenResolution());
+  {
+    QPainter painter(&device);
+    form->Renderer().render(painter, canvas->rect(), form->ScreenResolution(), TDrawSurface::Screen);
+  }
+  const auto& texts = device.Engine().texts;
+  QVERIFY(texts.size() >= 4);
+  const QRectF legend = form->Legend()->geometry();
+  QVERIFY(form->Legend()->isVisible());
+  QVERIFY2(QRectF(canvas->rect()).contains(legend), "the legend is cut off by the window's edge");
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    QVERIFY2(!legend.intersects(texts[i].bounds), qPrintable("the legend covers " + texts[i].text));
+    for (std::size_t j = i + 1; j < texts.size(); ++j)
+      QVERIFY2(!texts[i].bounds.intersects(texts[j].bounds), qPrintable(texts[i].text + " runs into " + texts[j].text));
+  }
+  // Over none of the curves.
+  std::vector<TPixelPolyline> curves;
+  for (const auto& poly : device.Engine().polygons) {
+    if (poly.closed || poly.points.size() < 3) continue;
+    TPixelPolyline line;
+    for (const QPointF& p : poly.points) line.push_back({int(p.x()), int(p.y())});
+    curves.push_back(line);
+  }
+  QCOMPARE(curves.size(), std::size_t(n_lines));
+  const TPixelRect box{legend.toRect().left(), legend.toRect().top(), legend.toRect().right() + 1,
+                       legend.toRect().bottom() + 1};
+  if (free_corner) QCOMPARE(LengthInside(box, curves), 0.0);
+  const TPixelRect plot = form->ScreenLayout().plot;
+  QVERIFY(QRect(plot.Left, plot.Top, plot.Width(), plot.Height()).contains(legend.toRect()) || free_corner);
+  QCOMPARE(form->Legend()->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, !free_corner);
+}
+
+void PlotFormTest::draggedLegendKeepsItsPlace() {
+  TGraphPlot& g = host_->graphs.pltDef;
+  FillGraph(g, 2);
+  TPlotForm* form = Open(g);
+  QListWidget* legend = form->Legend();
+  const TPixelRect plot = form->ScreenLayout().plot;
+  // Dragged by 200 to the left and 100 down from where the layout put it.
+  const QPoint start = legend->visualItemRect(legend->item(0)).center();
+  const QPoint end = start + QPoint(-200, 100);
+  QTest::mousePress(legend->viewport(), Qt::LeftButton, {}, start);
+  QMouseEvent move(QEvent::MouseMove, QPointF(end), QPointF(legend->viewport()->mapToGlobal(end)), Qt::LeftButton,
+                   Qt::LeftButton, {});
+  QApplication::sendEvent(legend->viewport(), &move);
+  QTest::mouseRelease(legend->viewport(), Qt::LeftButton, {}, end);
+  const QPoint dropped = legend->pos();
+  QCOMPARE(dropped, QPoint(plot.Right - 7 - legend->width() - 200, plot.Top + 7 + 100));
+  // A resize keeps it at the same share of the window, and the plot no
+  // longer makes room for it.
+  const QSize before = form->Canvas()->size();
+  form->resize(form->width() * 2, form->height() * 2);
+  QTRY_COMPARE(form->Canvas()->width(), before.width() * 2);
+  QApplication::processEvents();
+  const QSize after = form->Canvas()->size();
+  QCOMPARE(legend->x(), int(std::lround(double(dropped.x()) / before.width() * after.width())));
+  QCOMPARE(legend->y(), int(std::lround(double(dropped.y()) / before.height() * after.height())));
+  // Font size gives it back to the layout.
+  QMenu* menu = form->PlotMenu();
+  QMetaObject::invokeMethod(menu, "aboutToShow");
+  FindAction(menu, "&Default")->trigger();
+  const TPixelRect now = form->ScreenLayout().plot;
+  QCOMPARE(legend->geometry().topRight() + QPoint(1, 0), QPoint(now.Right - 7, now.Top + 7));
+}
+
 void PlotFormTest::plotMenuRules_data() {
   QTest::addColumn<bool>("show_font_width");
   QTest::addColumn<int>("layer_lines");
@@ -424,15 +530,15 @@ void PlotFormTest::menuSettingsReachTheGraph() {
   FindAction(menu, "6 * Default")->trigger();
   QCOMPARE(g.WidthLine, 6);
 
-  // Font size: legend at SizeFont x LegendFont / 10 points, placed at the
-  // plot's bottom-right corner again.
+  // Font size: legend at SizeFont x LegendFont / 10 points, placed in the
+  // plot's free corner again.
   form->Legend()->move(0, 0);
   FindAction(menu, "2 * Default")->trigger();
   QCOMPARE(g.SizeFont, 20);
   QCOMPARE(form->Legend()->font().pointSizeF(), 22.0);
   QCOMPARE(form->Legend()->height(), 2 * 33 + 3);
   const TPixelRect plot = form->ScreenLayout().plot;
-  QCOMPARE(form->Legend()->geometry().bottomRight() + QPoint(1, 1), QPoint(plot.Right, plot.Bottom));
+  QCOMPARE(form->Legend()->geometry().topRight() + QPoint(1, 0), QPoint(plot.Right - 7, plot.Top + 7));
 
   // Per-line item: unchecking deactivates the line.
   QMetaObject::invokeMethod(menu, "aboutToShow");

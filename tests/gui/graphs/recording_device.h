@@ -3,6 +3,7 @@
 // the tests read labels and markers without reading pixels.
 #pragma once
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPolygonF>
@@ -17,6 +18,7 @@ struct TRecordedText {
   int pixel_size = 0;
   bool bold = false;
   bool turned = false;  // drawn turned by 90 degrees
+  QRectF bounds;        // device coordinates of the text's line box (advance by ascent + descent)
 };
 
 struct TRecordedPolygon {
@@ -43,6 +45,8 @@ class TRecordingEngine : public QPaintEngine {
     t.pixel_size = item.font().pixelSize();
     t.bold = item.font().bold();
     t.turned = transform_.m12() != 0.0;
+    const QFontMetricsF fm(item.font());
+    t.bounds = transform_.mapRect(QRectF(p.x(), p.y() - fm.ascent(), fm.horizontalAdvance(t.text), fm.height()));
     texts.push_back(t);
   }
   void drawPolygon(const QPointF* points, int n, PolygonDrawMode mode) override {
