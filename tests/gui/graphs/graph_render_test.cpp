@@ -23,6 +23,7 @@
 #include "gui/graphs/graph_render.h"
 #include "gui/graphs/picture_writer.h"
 #include "gui/graphs/soil_patterns.h"
+#include "picture_compare.h"
 #include "recording_device.h"
 
 using namespace kestra;
@@ -154,19 +155,6 @@ struct TExample {
     for (TGraphPlot* g : graphs.All()) g->RelistLines();
   }
 };
-
-// Share of pixels whose colour differs by more than a small amount.
-double DifferingShare(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return 1.0;
-  qint64 differing = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 96)
-        ++differing;
-    }
-  return double(differing) / (double(a.width()) * a.height());
-}
 
 }  // namespace
 

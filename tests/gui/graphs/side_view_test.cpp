@@ -10,6 +10,7 @@
 // at 12 pixels; running this test with KESTRA_UPDATE_REFERENCES=1 rewrites
 // it (look at it before committing it).
 #include "fakes.h"
+#include "picture_compare.h"
 #include "recording_device.h"
 
 #include <QImage>
@@ -121,16 +122,17 @@ TSideViewFrame PictureFrame(const TMainModel& model, TSideViewMapping& mapping, 
   return renderer.Frame(QRect(QPoint(0, 0), size), 96, TDrawSurface::Picture, FixedStyle());
 }
 
-double DifferingShare(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return 1.0;
-  qint64 differing = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 96)
-        ++differing;
-    }
-  return double(differing) / (double(a.width()) * a.height());
+// A picture of `size` drawn by kestra-plot's way (the mapping fitted to the
+// drawing area, black on white), with its frame in `frame` when asked.
+QImage Picture(const TMainModel& model, const QSize& size, TSideViewFrame* frame = nullptr) {
+  TSideViewMapping mapping;
+  const TSideViewFrame f = PictureFrame(model, mapping, size);
+  if (frame != nullptr) *frame = f;
+  QImage image(size, QImage::Format_RGB32);
+  QPainter painter(&image);
+  TSideViewRenderer(model.Project(), model.Tables(), mapping)
+      .render(painter, image.rect(), 96, TDrawSurface::Picture, FixedStyle());
+  return image;
 }
 
 bool InkNear(const QImage& image, int x, int y, const QColor& ink, int radius = 1) {
@@ -320,15 +322,8 @@ void SideViewTest::restraintAtItsNode() {
 void SideViewTest::depthScaleByHand() {
   TMainModel model;
   MakeWall(model);
-  TSideViewMapping mapping;
-  const QSize size(kW, kH);
-  const TSideViewFrame f = PictureFrame(model, mapping, size);
-  QImage image(size, QImage::Format_RGB32);
-  {
-    QPainter painter(&image);
-    TSideViewRenderer(model.Project(), model.Tables(), mapping)
-        .render(painter, image.rect(), 96, TDrawSurface::Picture, FixedStyle());
-  }
+  TSideViewFrame f;
+  const QImage image = Picture(model, QSize(kW, kH), &f);
   auto y_of = [&](double depth) { return f.area.top() + int(std::lround(f.area.height() * (depth + 48) / 554.4)); };
   for (const double d : {0.0, 120.0, 240.0, 480.0}) QCOMPARE(f.DepthY(d), y_of(d));
   const int ruler = f.area.left() - 10;
@@ -346,14 +341,8 @@ void SideViewTest::depthScaleByHand() {
 void SideViewTest::waterTablesAtTheirDepths() {
   TMainModel model;
   MakeAnchoredWall(model);
-  TSideViewMapping mapping;
-  const TSideViewFrame f = PictureFrame(model, mapping, QSize(kW, kH));
-  QImage image(kW, kH, QImage::Format_RGB32);
-  {
-    QPainter painter(&image);
-    TSideViewRenderer(model.Project(), model.Tables(), mapping)
-        .render(painter, image.rect(), 96, TDrawSurface::Picture, FixedStyle());
-  }
+  TSideViewFrame f;
+  const QImage image = Picture(model, QSize(kW, kH), &f);
   auto blue = [&](int x, int y) {
     const QColor c = image.pixelColor(x, y);
     return c.blue() > 150 && c.red() < 60;
@@ -435,15 +424,7 @@ void SideViewTest::labelsWithUnitsClearOfTheWall() {
 void SideViewTest::referencePicture() {
   TMainModel model;
   MakeAnchoredWall(model);
-  TSideViewMapping mapping;
-  const QSize size(480, 560);
-  PictureFrame(model, mapping, size);
-  QImage image(size, QImage::Format_RGB32);
-  {
-    QPainter painter(&image);
-    TSideViewRenderer(model.Project(), model.Tables(), mapping)
-        .render(painter, image.rect(), 96, TDrawSurface::Picture, FixedStyle());
-  }
+  const QImage image = Picture(model, QSize(480, 560));
   const QString reference = QStringLiteral(KESTRA_SOURCE_DIR "/tests/gui/graphs/reference/side-view.png");
   if (qEnvironmentVariableIsSet("KESTRA_UPDATE_REFERENCES")) QVERIFY(image.save(reference));
   const QImage expected(reference);
@@ -603,14 +584,8 @@ void SideViewTest::savesThePictureAsSeen() {
 void SideViewTest::drawnWithoutAWindow() {
   TMainModel model;
   MakeWall(model);
-  TSideViewMapping mapping;
-  const TSideViewFrame f = PictureFrame(model, mapping, QSize(kW, kH));
-  QImage image(kW, kH, QImage::Format_RGB32);
-  {
-    QPainter painter(&image);
-    TSideViewRenderer(model.Project(), model.Tables(), mapping)
-        .render(painter, image.rect(), 96, TDrawSurface::Picture, FixedStyle());
-  }
+  TSideViewFrame f;
+  const QImage image = Picture(model, QSize(kW, kH), &f);
   const int centre = f.X(0);
   QCOMPARE(image.pixelColor(centre, f.DepthY(252)), QColor(Qt::black));
   QCOMPARE(image.pixelColor(centre, f.DepthY(-28)), QColor(Qt::white));
