@@ -298,7 +298,7 @@ void TGraphRenderer::DrawCaptions(TPass& pass) const {
   // A caption longer than its room is shortened with an ellipsis rather
   // than run into its neighbours or past the window's edge.
   const auto fitted = [&fm](const std::string& text, int room) {
-    const QString whole = Q(text);
+    QString whole = Q(text);
     if (fm.horizontalAdvance(whole) <= room) return whole;
     return fm.elidedText(whole, Qt::ElideRight, std::max(room, fm.horizontalAdvance(QChar(0x2026))));
   };

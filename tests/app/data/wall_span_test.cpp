@@ -57,8 +57,8 @@ TEST(WallSpan, LastRangeToTheToeFollowsIt) {
       set_ints(t, static_cast<int>(r), {{c.from, c.rows[r].first}, {c.to, c.rows[r].second}});
     t.ResetModified();
     const int changed = KeepRowsAtTheToe(m.Tables(), kUnitsEnglish, {c.before, 3}, {c.after, 3});
-    std::vector<int> to;
-    for (int r = 0; r < t.RowCount(); ++r) to.push_back(t.Column(c.to).GetInteger(r));
+    std::vector<int> to(static_cast<std::size_t>(t.RowCount()));
+    for (int r = 0; r < t.RowCount(); ++r) to[static_cast<std::size_t>(r)] = t.Column(c.to).GetInteger(r);
     EXPECT_EQ(to, c.expected_to);
     const bool moved = to.back() != c.rows.back().second;
     EXPECT_EQ(changed, moved ? 1 : 0);

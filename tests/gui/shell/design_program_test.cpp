@@ -99,7 +99,7 @@ class TestDesignProgram : public QObject {
     return action;
   }
   QString Copy(const QString& source, const QString& name) const {
-    const QString target = File(name);
+    QString target = File(name);
     QFile::remove(target);
     if (!QFile::copy(kSource + "/" + source, target)) qFatal("cannot copy %s", qPrintable(source));
     QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
