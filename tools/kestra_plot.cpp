@@ -203,17 +203,12 @@ int main(int argc, char** argv) {
   int written = 0;
   if (side_view) {
     // The sketch as the window draws it, black on white in the graphs' font.
-    kestra::TSideViewMapping mapping;
-    kestra::TSideViewStyle style;
-    style.font = QFont(kestra::GraphFontFamily());
-    style.font.setPixelSize(12);
-    const kestra::TSideViewRenderer renderer(model.Project(), model.Tables(), mapping);
-    const QRect area = renderer.Frame(QRect(QPoint(0, 0), spec.pixels), dpi, kestra::TDrawSurface::Picture, style).area;
-    kestra::FitSideView(mapping, model.Project(), model.Tables(), area.width(), area.height());
+    QFont font(kestra::GraphFontFamily());
+    font.setPixelSize(12);
     const QString path = QDir(out_dir).filePath("side-view." + kestra::PictureSuffix(*format));
     const QString error = kestra::WritePicture(
         path, *format, spec, QStringLiteral("Side View"), [&](QPainter& painter, const QRect& rect) {
-          renderer.render(painter, rect, dpi, kestra::TDrawSurface::Picture, style);
+          kestra::DrawSideViewPicture(painter, model.Project(), model.Tables(), rect, dpi, font);
         });
     if (!error.isEmpty()) {
       std::fprintf(stderr, "kestra-plot: %s\n", error.toLocal8Bit().constData());

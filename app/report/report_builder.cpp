@@ -53,12 +53,14 @@ std::string JoinedLines(const std::vector<std::string>& lines) {
 // The project as read from its text, and its stages after the first, each
 // read on from the one before as the program loads them.
 struct TProjectModels {
-  std::unique_ptr<TMainModel> main;
-  std::vector<std::unique_ptr<TMainModel>> stages;  // stage 1 is `main`
+  // Shared: the report's drawings of the wall hold the stage they draw.
+  std::shared_ptr<TMainModel> main;
+  std::vector<std::shared_ptr<TMainModel>> stages;  // stage 1 is `main`
   std::string read_message;                         // "" when read whole
 
   const TMainModel& Stage(std::size_t k) const { return k == 0 ? *main : *stages.at(k - 1); }
   TMainModel& Stage(std::size_t k) { return k == 0 ? *main : *stages.at(k - 1); }
+  std::shared_ptr<const TMainModel> Shared(std::size_t k) const { return k == 0 ? main : stages.at(k - 1); }
   std::size_t StageCount() const { return 1 + stages.size(); }
 };
 
@@ -70,13 +72,13 @@ TProjectModels ReadModels(const TReportRequest& request) {
       return ReadProjectText(p, t, text, d);
     };
   };
-  m.main = std::make_unique<TMainModel>();
+  m.main = std::make_shared<TMainModel>();
   m.read_message = m.main->OpenProject(request.project_path, dialect, reader(request.project_text));
   const int n_stages = m.main->Project().StageCount();
   if (n_stages <= 1) return m;
   const auto stages = SplitStageLines(TextLines(request.project_text), n_stages);
   for (std::size_t k = 1; k < stages.size(); ++k) {
-    auto stage = std::make_unique<TMainModel>();
+    auto stage = std::make_shared<TMainModel>();
     // The stage before, then this stage's file read over it.
     (void)stage->OpenProject(request.project_path, dialect, reader(request.project_text));
     for (std::size_t j = 1; j <= k; ++j) {
@@ -489,70 +491,6 @@ void StageTable(TReportDocument& doc, const TProjectModels& models) {
                       p.ApplyConcentratedLoads ? std::to_string(m.Tables().BoundCond().RowCount()) : "0"});
   }
   doc.Table(std::move(t));
-}
-
-// ---------------------------------------------------------------------------
-// The wall drawing
-
-std::shared_ptr<TWallSketch> SketchOf(const TMainModel& model) {
-  const TProgramData& p = model.Project();
-  const TUnitsOf u{p.UnitSystem()};
-  auto s = std::make_shared<TWallSketch>();
-  s->unit = u("L2");
-  s->wall_length = ToHeight(p, static_cast<long double>(p.IncrementCount) * p.IncrementLength);
-  s->excavation = ToHeight(p, p.FreeHeight);
-  s->water_backfill = ToHeight(p, p.WaterDepthBackfill);
-  s->water_excavation = ToHeight(p, p.WaterDepthExcavation);
-  s->backfill_slope_deg = static_cast<double>(p.BackfillSlope);
-  if (p.SurfacePressure != 0) {
-    const long double q = p.UnitSystem() == kUnitsEnglish ? p.SurfacePressure * 144.0L : p.SurfacePressure;
-    s->surface_pressure = "q = " + WithUnit(static_cast<double>(q), u("F/L2^2"));
-  }
-  if (p.SoilDataUsed()) {
-    const TGridTable& layers = model.Tables().NewSoil();
-    double top = 0;
-    for (int r = 0; r < layers.RowCount(); ++r) {
-      TWallSketch::TLayer l;
-      l.soil_type = I(layers, 0, r);
-      l.name = SoilName(l.soil_type);
-      l.top = top;
-      l.bottom = F(layers, 1, r);
-      top = std::max(top, l.bottom);
-      s->layers.push_back(l);
-    }
-  }
-  auto nodes = [](int from, int to) {
-    std::vector<int> n{from};
-    if (to > from) n.push_back(to);
-    return n;
-  };
-  if (p.ApplySprings) {
-    const TGridTable& t = model.Tables().SoilStrength();
-    for (int r = 0; r < t.RowCount(); ++r)
-      for (const int node : nodes(I(t, 1, r), I(t, 2, r)))
-        if (F(t, 3, r) != 0) s->supports.push_back({NodeDepth(p, node), "k = " + WithUnit(F(t, 3, r), u("F/L"))});
-  }
-  if (p.ApplyConcentratedLoads) {
-    const TGridTable& t = model.Tables().BoundCond();
-    for (int r = 0; r < t.RowCount(); ++r)
-      for (const int node : nodes(I(t, 1, r), I(t, 2, r)))
-        if (F(t, 3, r) != 0)
-          s->loads.push_back({NodeDepth(p, node), F(t, 3, r), "Q = " + WithUnit(F(t, 3, r), u("F"))});
-  }
-  if (p.ApplySurcharges) {
-    const TGridTable& t = model.Tables().SurchargeTable();
-    // Distances are in inches or millimetres (L1); the drawing is in feet or metres.
-    const double to_height = p.UnitSystem() == kUnitsEnglish ? 1.0 / 12.0 : p.UnitSystem() == kUnitsSI ? 0.001 : 1.0;
-    for (int r = 0; r < t.RowCount(); ++r) {
-      TWallSketch::TSurcharge c;
-      c.kind = std::clamp(I(t, 0, r), 1, 3);
-      c.distance = F(t, 2, r) * to_height;
-      c.width = c.kind == 3 ? F(t, 3, r) * to_height : 0;
-      c.label = kSurchargeNames[c.kind - 1];
-      s->surcharges.push_back(c);
-    }
-  }
-  return s;
 }
 
 // ---------------------------------------------------------------------------
@@ -1077,7 +1015,7 @@ TReportOutcome BuildReport(const TReportRequest& request, const TEngine& engine)
   doc.Paragraph("To scale; depths below the top of the wall.");
   for (std::size_t k = 0; k < models.StageCount(); ++k) {
     TPictureRequest r;
-    r.wall = SketchOf(models.Stage(k));
+    r.wall = models.Shared(k);
     r.caption = models.StageCount() > 1 ? "The wall in stage " + std::to_string(k + 1) : "The wall";
     r.width_in = 6.4;
     r.height_in = 5.0;

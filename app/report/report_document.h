@@ -12,48 +12,14 @@
 namespace kestra {
 
 class TGraphPlot;
-
-/// Plain data of the scaled drawing of a wall, in one length unit (feet or
-/// metres, the report's depth unit); depths below the top of the wall.
-struct TWallSketch {
-  struct TLayer {
-    int soil_type = 0;  // 1..7 as the soil-layer table; others: unknown
-    std::string name;   // "Sand", "Soft clay", ...
-    double top = 0, bottom = 0;
-  };
-  struct TSupport {
-    double depth = 0;
-    std::string label;  // "k = 5000 lbs/in"
-  };
-  struct TLoad {
-    double depth = 0;
-    double value = 0;  // lateral force, positive towards the excavation
-    std::string label;
-  };
-  struct TSurcharge {
-    int kind = 0;         // 1 point, 2 line, 3 strip
-    double distance = 0;  // from the wall, in the drawing's unit
-    double width = 0;     // strip width, in the drawing's unit
-    std::string label;
-  };
-  std::string unit;  // "ft", "m"
-  double wall_length = 0;
-  double excavation = 0;
-  /// Water table depths; beyond the wall's toe, none drawn.
-  double water_backfill = 0, water_excavation = 0;
-  double backfill_slope_deg = 0;
-  std::string surface_pressure;  // empty: none
-  std::vector<TLayer> layers;
-  std::vector<TSupport> supports;  // lateral springs (anchors, struts)
-  std::vector<TLoad> loads;        // concentrated lateral loads
-  std::vector<TSurcharge> surcharges;
-};
+class TMainModel;
 
 /// A picture as a request to draw: a graph definition (drawn by the graph
-/// windows' routine) or a wall sketch, with its size on the page.
+/// windows' routine) or the wall of a project (a stage) as entered, drawn to
+/// scale by the Side View's routine, with its size on the page.
 struct TPictureRequest {
   std::shared_ptr<const TGraphPlot> graph;
-  std::shared_ptr<const TWallSketch> wall;
+  std::shared_ptr<const TMainModel> wall;
   std::string caption;
   double width_in = 6.0, height_in = 4.0;
   /// Graph pictures are counted and named as such by the writers.

@@ -243,6 +243,7 @@ void TSideViewRenderer::render(QPainter& painter, const QRect& target, int resol
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.fillRect(target, screen ? style.background : QColor(Qt::white));
+  painter.setClipRect(target, Qt::IntersectClip);  // nothing beyond the target, on a page either
   const TSideViewFrame frame = Frame(target, resolution, surface, style);
   const TSideWindow& v = frame.mapping.View();
   if (target.width() <= 0 || target.height() <= 0 || frame.area.width() <= 0 || frame.area.height() <= 0 ||
@@ -354,13 +355,18 @@ void TSideViewRenderer::render(QPainter& painter, const QRect& target, int resol
         labels.Take(QRect(QPoint(left + W - px(215), ground), QPoint(left + W - px(120), ground + px(5))));
       }
       const int y_bottom = Y(bottom + t0);
-      painter.drawLine(at(1.0), y_bottom, bottom + t0 >= t0 + e ? at(0) : at(0.5), y_bottom);
-      // The boundary's depth at the right end, just above its line.
-      const QString depth = f.Depth(bottom);
-      const int dw = fm.horizontalAdvance(depth) + px(2);
-      const QRect depth_box(left + W - dw, y_bottom - fm.height(), dw, fm.height());
-      labels.Take(depth_box);
-      painter.drawText(QPoint(depth_box.left() + px(1), depth_box.top() + fm.ascent()), depth);
+      // A layer below the drawn depths (beyond the toe) is not drawn: a
+      // picture or a page does not cut off what lies outside it.
+      if (Y(layer_top + t0) > area.bottom()) break;
+      if (y_bottom <= area.bottom()) {
+        painter.drawLine(at(1.0), y_bottom, bottom + t0 >= t0 + e ? at(0) : at(0.5), y_bottom);
+        // The boundary's depth at the right end, just above its line.
+        const QString depth = f.Depth(bottom);
+        const int dw = fm.horizontalAdvance(depth) + px(2);
+        const QRect depth_box(left + W - dw, y_bottom - fm.height(), dw, fm.height());
+        labels.Take(depth_box);
+        painter.drawText(QPoint(depth_box.left() + px(1), depth_box.top() + fm.ascent()), depth);
+      }
       const int type = soil.Cell(0, i).AsInteger();
       const TGridTable* params = soil.ColumnCount() > 2 ? soil.Cell(2, i).AsTable() : nullptr;
       const auto [name, line] = LayerTexts(tables.SoilTypes(), type, params, f.unit_code);
@@ -653,6 +659,17 @@ void TSideViewRenderer::render(QPainter& painter, const QRect& target, int resol
     painter.drawRect(target);
   }
   painter.restore();
+}
+
+void DrawSideViewPicture(QPainter& painter, const TProgramData& project, const TProgramTables& tables,
+                         const QRect& target, int resolution, const QFont& font) {
+  TSideViewMapping mapping;
+  TSideViewStyle style;
+  style.font = font;
+  const TSideViewRenderer renderer(project, tables, mapping);
+  const QRect area = renderer.Frame(target, resolution, TDrawSurface::Picture, style).area;
+  FitSideView(mapping, project, tables, area.width(), area.height());
+  renderer.render(painter, target, resolution, TDrawSurface::Picture, style);
 }
 
 }  // namespace kestra

@@ -129,4 +129,11 @@ class TSideViewRenderer {
   const TSideViewMapping& mapping_;
 };
 
+/// The sketch of `project` and `tables` as a picture or a printed page
+/// shows it, on its own: black on white in `font`, the view fitted to the
+/// drawing area that `target` leaves (as kestra-plot and the calculation
+/// report draw it). `resolution` is the surface's pixels per inch.
+void DrawSideViewPicture(QPainter& painter, const TProgramData& project, const TProgramTables& tables,
+                         const QRect& target, int resolution, const QFont& font);
+
 }  // namespace kestra

@@ -1,3 +1,6 @@
+// The model's headers come before Qt's: Qt defines `slots` as a macro.
+#include "data/main_model.h"
+
 #include "gui/report/report_writers.h"
 
 #include <QBuffer>
@@ -20,7 +23,7 @@
 
 #include "base/replace_file.h"
 #include "gui/graphs/graph_render.h"
-#include "gui/report/wall_drawing.h"
+#include "gui/graphs/side_view_render.h"
 #include "report/report_html.h"
 
 namespace kestra {
@@ -439,7 +442,11 @@ std::optional<TPaper> PaperOfName(const std::string& name) {
 
 void DrawReportPicture(QPainter& painter, const TPictureRequest& picture, const QRectF& target, int resolution) {
   if (picture.wall) {
-    TWallDrawing(*picture.wall).render(painter, target, resolution);
+    // As the Side View draws it, in the graphs' font at its size on the
+    // screen (12 pixels at 96 per inch, scaled to the surface).
+    QFont font(GraphFontFamily());
+    font.setPixelSize(12);
+    DrawSideViewPicture(painter, picture.wall->Project(), picture.wall->Tables(), target.toRect(), resolution, font);
     return;
   }
   if (!picture.graph) return;

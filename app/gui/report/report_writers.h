@@ -2,7 +2,7 @@
 // here, with page numbers, a table of contents and an outline) and the HTML
 // file (pictures inline as SVG). Both draw every picture with the routine
 // that draws it elsewhere: graphs with the graph windows' renderer, the wall
-// with TWallDrawing. Both write through ReplaceFile, so a failed write
+// with the Side View's. Both write through ReplaceFile, so a failed write
 // leaves no partial file and the previous file as it was.
 #pragma once
 

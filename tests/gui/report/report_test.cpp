@@ -138,7 +138,11 @@ void ReportTest::pdfStatesWhatTheEngineAndTheDesignFound() {
 
   const QString text = Run("pdftotext", {"-layout", path, "-"});
   QVERIFY(text.contains("Anchored wall - soft clay over stiff clay over sand"));
-  for (const char* layer : {"Soft clay", "Stiff clay", "without free", "Sand"}) QVERIFY2(text.contains(layer), layer);
+  // The drawing of the wall names the layers as the Side View does, with
+  // their parameters and units; the layer below the toe is not drawn.
+  for (const char* layer : {"Soft clay", "clay w/o free water", "Sand", "c = 30 kPa"})
+    QVERIFY2(text.contains(layer), layer);
+  QVERIFY(!text.contains("15.0 m"));
   QVERIFY(text.contains("2024-01-15"));
 
   // The largest moment of the maxima table, read back from the page, is the
