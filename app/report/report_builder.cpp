@@ -248,8 +248,8 @@ int SoilColumnIndex(const TSoilColumn& c, int type) {
 
 void SoilTable(TReportDocument& doc, const TProgramData& p, const TGridTable& layers) {
   const TUnitsOf u{p.UnitSystem()};
-  std::vector<int> types;
-  for (int r = 0; r < layers.RowCount(); ++r) types.push_back(I(layers, 0, r));
+  std::vector<int> types(static_cast<std::size_t>(std::max(0, layers.RowCount())));
+  for (int r = 0; r < layers.RowCount(); ++r) types[static_cast<std::size_t>(r)] = I(layers, 0, r);
   std::vector<const TSoilColumn*> used;
   for (const TSoilColumn& c : kSoilColumns)
     if (std::any_of(types.begin(), types.end(), [&](int t) { return SoilColumnIndex(c, t) >= 0; })) used.push_back(&c);

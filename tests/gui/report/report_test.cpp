@@ -192,7 +192,7 @@ void ReportTest::pdfStatesWhatTheEngineAndTheDesignFound() {
   const QJsonArray outlines =
       QJsonDocument::fromJson(Run("qpdf", {"--json", "--json-key=outlines", path}).toUtf8())["outlines"].toArray();
   QStringList top;
-  for (const QJsonValue& o : outlines) top << o["title"].toString();
+  for (const QJsonValue o : outlines) top << o["title"].toString();
   QCOMPARE(top, QStringList({"Input", "Drawing of the wall", "Results", "Envelopes over the problems", "Design checks",
                              "Warnings and convergence", "Appendix: the engine's report"}));
   const QJsonArray input = outlines[0]["kids"].toArray();
