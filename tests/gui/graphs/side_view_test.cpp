@@ -144,6 +144,17 @@ bool InkNear(const QImage& image, int x, int y, const QColor& ink, int radius = 
   return false;
 }
 
+// A PDF file whose page is wider than high.
+bool IsLandscapePdf(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray pdf = file.readAll();
+  const int box = pdf.indexOf("/MediaBox [0 0 ");
+  if (!pdf.startsWith("%PDF-") || box < 0) return false;
+  const QList<QByteArray> numbers = pdf.mid(box + 15, 40).split(' ');
+  return numbers.size() > 1 && numbers[0].toDouble() > numbers[1].split(']')[0].toDouble();
+}
+
 }  // namespace
 
 class SideViewTest : public QObject {
@@ -495,14 +506,7 @@ void SideViewTest::printsLandscape() {
   };
   QTest::mouseClick(view.btnPrint, Qt::LeftButton);
   QCOMPARE(job, QString("Soil-Pile Profile"));
-  QFile file(out);
-  QVERIFY(file.open(QIODevice::ReadOnly));
-  const QByteArray pdf = file.readAll();
-  QVERIFY(pdf.startsWith("%PDF-"));
-  const int box = pdf.indexOf("/MediaBox [0 0 ");
-  QVERIFY(box > 0);
-  const QList<QByteArray> numbers = pdf.mid(box + 15, 40).split(' ');
-  QVERIFY(numbers[0].toDouble() > numbers[1].split(']')[0].toDouble());  // wider than high
+  QVERIFY(IsLandscapePdf(out));
 }
 
 // Without a printer: "Printer not Assigned" only when no PDF file can be
@@ -525,14 +529,7 @@ void SideViewTest::printsToAPdfFileWithoutAPrinter() {
   QTest::mouseClick(view.btnPrint, Qt::LeftButton);
   QVERIFY2(prompts.messages.isEmpty(), qPrintable(prompts.messages.join("; ")));
   QCOMPARE(prompts.last_request.file_name, QString("Soil-Pile Profile.pdf"));
-  QFile file(prompts.save_name);
-  QVERIFY(file.open(QIODevice::ReadOnly));
-  const QByteArray pdf = file.readAll();
-  QVERIFY(pdf.startsWith("%PDF-"));
-  const int box = pdf.indexOf("/MediaBox [0 0 ");
-  QVERIFY(box > 0);
-  const QList<QByteArray> numbers = pdf.mid(box + 15, 40).split(' ');
-  QVERIFY(numbers[0].toDouble() > numbers[1].split(']')[0].toDouble());  // wider than high
+  QVERIFY(IsLandscapePdf(prompts.save_name));
 }
 
 void SideViewTest::savesThePictureAsSeen_data() {

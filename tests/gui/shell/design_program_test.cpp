@@ -36,40 +36,15 @@
 #include "gui/shell/design_windows.h"
 #include "gui/shell/main_form.h"
 #include "gui/shell/qt_settings_store.h"
+#include "main_window_test.h"
 #include "shell/engine_run.h"
 #include "shell/project_design.h"
 #include "test_files.h"
 
 using namespace kestra;
+using test::OpenMenu;
 
 namespace {
-
-const QString kSource = KESTRA_SOURCE_DIR;
-
-class TScriptedPrompts : public TPrompts {
- public:
-  QStringList shown, asked;
-  QList<TAnswer> answers;
-  QStringList open_names, save_names;
-
-  void Information(QWidget*, const QString& text) override { shown << text; }
-  TAnswer Question(QWidget*, const QString& text, bool) override {
-    asked << text;
-    return answers.isEmpty() ? TAnswer::No : answers.takeFirst();
-  }
-  QString OpenFileName(QWidget*, TFileDialogRequest& request) override {
-    request.filter_index = 0;
-    return open_names.isEmpty() ? QString() : open_names.takeFirst();
-  }
-  QString SaveFileName(QWidget*, TFileDialogRequest&) override {
-    return save_names.isEmpty() ? QString() : save_names.takeFirst();
-  }
-};
-
-void OpenMenu(QMenu* menu) {
-  menu->popup(QPoint(0, 0));
-  menu->hide();
-}
 
 // A design file with a section and a deflection limit the wall exceeds.
 constexpr const char* kDesignFile = R"({
@@ -82,29 +57,10 @@ constexpr const char* kDesignFile = R"({
 
 }  // namespace
 
-class TestDesignProgram : public QObject {
+class TestDesignProgram : public test::TMainWindowTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::TempDir> dir_;
-  TScriptedPrompts prompts_;
-  TAppServices services_;
-  std::unique_ptr<TMainForm> form_;
-  QString start_directory_;
-
-  QString File(const QString& name) const { return QString::fromStdString(dir_->file(name.toStdString())); }
-  QAction* A(const QString& name) const {
-    auto* action = form_->findChild<QAction*>(name);
-    if (action == nullptr) qFatal("no action %s", qPrintable(name));
-    return action;
-  }
-  QString Copy(const QString& source, const QString& name) const {
-    QString target = File(name);
-    QFile::remove(target);
-    if (!QFile::copy(kSource + "/" + source, target)) qFatal("cannot copy %s", qPrintable(source));
-    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    return target;
-  }
   // Design > Design Options…, the dialog answered by `answer` once it shows.
   void DesignOptions(const std::function<void(TdlgDesignOptions&)>& answer) {
     bool answered = false;
@@ -123,28 +79,9 @@ class TestDesignProgram : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    AddEditorWindows(services_.factories);
-    AddGraphWindows(services_.factories);
-    services_.prompts = &prompts_;
-  }
-  void init() {
-    dir_ = std::make_unique<test::TempDir>();
-    start_directory_ = QDir::currentPath();
-    QDir::setCurrent(File(""));
-    prompts_ = TScriptedPrompts();
-    form_ = std::make_unique<TMainForm>(services_, std::make_unique<TQtSettingsStore>(File("settings.ini")));
-    form_->SetEngineLibraryPath(ENGINE_LIBRARY);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    form_->StartUp({});
-  }
-  void cleanup() {
-    if (form_) form_->Model().ClearModified();
-    form_.reset();
-    QDir::setCurrent(start_directory_);
-    dir_.reset();
-  }
+  void initTestCase() { AddProgramWindows(); }
+  void init() { StartForm(ENGINE_LIBRARY); }
+  void cleanup() { LeaveFolder(); }
 
   // What the user chooses in Design Options reaches the design file on
   // Save and comes back on Open; Cancel changes nothing; a project without

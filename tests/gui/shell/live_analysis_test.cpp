@@ -25,28 +25,14 @@
 #include "gui/shell/live_driver.h"
 #include "gui/shell/main_form.h"
 #include "gui/shell/qt_settings_store.h"
+#include "main_window_test.h"
 #include "shell/settings.h"
 #include "test_files.h"
 
 using namespace kestra;
+using test::OpenMenu;
 
 namespace {
-
-const QString kSource = KESTRA_SOURCE_DIR;
-
-class TCountingPrompts : public TPrompts {
- public:
-  QStringList shown;
-  void Information(QWidget*, const QString& text) override { shown << text; }
-  TAnswer Question(QWidget*, const QString&, bool) override { return TAnswer::No; }
-  QString OpenFileName(QWidget*, TFileDialogRequest&) override { return {}; }
-  QString SaveFileName(QWidget*, TFileDialogRequest&) override { return {}; }
-};
-
-void OpenMenu(QMenu* menu) {
-  menu->popup(QPoint(0, 0));
-  menu->hide();
-}
 
 // Types into a field as a user does and leaves it with Tab.
 void TypeAndLeave(TDataEdit* field, const QString& text) {
@@ -64,48 +50,22 @@ double TopDeflection(const TGraphPlot& graph) {
 
 }  // namespace
 
-class TestLiveAnalysis : public QObject {
+class TestLiveAnalysis : public test::TMainWindowTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::TempDir> dir_;
-  TCountingPrompts prompts_;
-  TAppServices services_;
-  std::unique_ptr<TMainForm> form_;
-  QString start_directory_;
   TPlotForm* graph_ = nullptr;
   TDlgProp* dialog_ = nullptr;
 
-  QString File(const QString& name) const { return QString::fromStdString(dir_->file(name.toStdString())); }
-  QAction* A(const QString& name) const {
-    auto* action = form_->findChild<QAction*>(name);
-    if (action == nullptr) qFatal("no action %s", qPrintable(name));
-    return action;
-  }
   TDataEdit* IncrementLength() const { return dialog_->Field("Increment Length"); }
 
  private slots:
-  void initTestCase() {
-    AddEditorWindows(services_.factories);
-    AddGraphWindows(services_.factories);
-    services_.prompts = &prompts_;
-  }
+  void initTestCase() { AddProgramWindows(); }
   // The anchored example analysed once (Run Analysis), its deflection graph
   // open and Wall Properties open beside it.
   void init() {
-    dir_ = std::make_unique<test::TempDir>();
-    start_directory_ = QDir::currentPath();
-    QDir::setCurrent(File(""));
-    prompts_ = TCountingPrompts();
-    form_ = std::make_unique<TMainForm>(services_, std::make_unique<TQtSettingsStore>(File("settings.ini")));
-    form_->SetEngineLibraryPath(ENGINE_LIBRARY);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    form_->StartUp({});
-    const QString file = File("anchored.kt4d");
-    QVERIFY(QFile::copy(kSource + "/examples/anchored_clay_over_sand.kt4d", file));
-    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    form_->OpenFile(file, 1);
+    StartForm(ENGINE_LIBRARY);
+    form_->OpenFile(Copy("examples/anchored_clay_over_sand.kt4d", "anchored.kt4d"), 1);
     A("actRun")->trigger();
     QVERIFY(prompts_.shown.last().startsWith("Computations are completed"));
     prompts_.shown.clear();
@@ -120,12 +80,7 @@ class TestLiveAnalysis : public QObject {
     QVERIFY(dialog_ != nullptr);
     QVERIFY(form_->LiveAnalysis()->Enabled());  // on by default
   }
-  void cleanup() {
-    if (form_) form_->Model().ClearModified();
-    form_.reset();
-    QDir::setCurrent(start_directory_);
-    dir_.reset();
-  }
+  void cleanup() { LeaveFolder(); }
 
   void typedValueUpdatesTheOpenGraphWithoutRun() {
     const double before = TopDeflection(form_->Graphs().pltDef);

@@ -40,10 +40,13 @@
 #include "gui/shell/main_form.h"
 #include "gui/shell/qt_settings_store.h"
 #include "gui/shell/stage_options_dialog.h"
+#include "main_window_test.h"
 #include "shell/engine_run.h"
 #include "test_files.h"
 
 using namespace kestra;
+using test::OpenMenu;
+using test::TScriptedPrompts;
 
 namespace {
 
@@ -52,31 +55,6 @@ const QString kSource = KESTRA_SOURCE_DIR;
 const QString kCompletedCleanly = "The analysis completed: 1 problem, no warnings";
 
 // Answers questions and file dialogs from scripts and records what was shown.
-class TScriptedPrompts : public TPrompts {
- public:
-  QStringList shown, asked;
-  QList<TAnswer> answers;  // next answers to questions (Yes when none)
-  QStringList open_names;  // next open dialog answers ("" cancels)
-  QStringList save_names;  // next save dialog answers (cancel when none)
-  int open_filter = 0;     // filter chosen in the open dialog
-  QList<TFileDialogRequest> requests;
-
-  void Information(QWidget*, const QString& text) override { shown << text; }
-  TAnswer Question(QWidget*, const QString& text, bool) override {
-    asked << text;
-    return answers.isEmpty() ? TAnswer::Yes : answers.takeFirst();
-  }
-  QString OpenFileName(QWidget*, TFileDialogRequest& request) override {
-    requests << request;
-    request.filter_index = open_filter;
-    return open_names.isEmpty() ? QString() : open_names.takeFirst();
-  }
-  QString SaveFileName(QWidget*, TFileDialogRequest& request) override {
-    requests << request;
-    return save_names.isEmpty() ? QString() : save_names.takeFirst();
-  }
-};
-
 // A child window that can refuse to give up its pending edit.
 class TEditingForm : public TChildForm {
  public:
@@ -88,11 +66,6 @@ class TEditingForm : public TChildForm {
   }
 };
 
-void OpenMenu(QMenu* menu) {
-  menu->popup(QPoint(0, 0));
-  menu->hide();
-}
-
 // Runs `act` on the modal window once it is shown.
 void WhenModal(std::function<void(QWidget*)> act) {
   QTimer::singleShot(0, [act] { act(QApplication::activeModalWidget()); });
@@ -100,46 +73,19 @@ void WhenModal(std::function<void(QWidget*)> act) {
 
 }  // namespace
 
-class TestMainForm : public QObject {
+class TestMainForm : public test::TMainWindowTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::TempDir> dir_;
-  TScriptedPrompts prompts_;
-  std::unique_ptr<TMainForm> form_;
-  QString start_directory_;
-
-  QString File(const QString& name) const { return QString::fromStdString(dir_->file(name.toStdString())); }
   QString Folder() const { return QDir::cleanPath(File("")); }
-  // The main window's caption without its unsaved-changes placeholder.
-  QString Caption() const { return form_->windowTitle().remove("[*]"); }
   QString SettingsFile() const { return File("settings.ini"); }
-  // The action of a command: by the menu item's name, or by the tool
-  // button's, whose action is the one its menu item has.
-  QAction* A(const QString& name) const {
-    if (auto* button = form_->findChild<QToolButton*>(name)) return button->defaultAction();
-    auto* action = form_->findChild<QAction*>(name);
-    if (action == nullptr) qFatal("no action %s", qPrintable(name));
-    return action;
-  }
-  QMenu* M(const QString& name) const { return form_->findChild<QMenu*>(name); }
   void OpenAllMenus() const {
     for (const char* name : {"mnuFile", "mnuData", "mnuOptions", "mnuStage", "mnuComputation", "mnuGraphics",
                              "mnuWindow", "mnuHelp", "mnuEarthPressure"})
       OpenMenu(M(name));
   }
-  // Copies `source` (relative to the source tree) into the test folder.
-  QString Copy(const QString& source, const QString& name) const {
-    QString target = File(name);
-    QFile::remove(target);
-    if (!QFile::copy(kSource + "/" + source, target)) qFatal("cannot copy %s", qPrintable(source));
-    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    return target;
-  }
   std::unique_ptr<TMainForm> NewForm() {
-    TAppServices services;
-    services.prompts = &prompts_;
-    auto form = std::make_unique<TMainForm>(services, std::make_unique<TQtSettingsStore>(SettingsFile()));
+    auto form = std::make_unique<TMainForm>(services_, std::make_unique<TQtSettingsStore>(SettingsFile()));
     form->SetEngineLibraryPath(ENGINE_LIBRARY);
     return form;
   }
@@ -167,21 +113,14 @@ class TestMainForm : public QObject {
   }
 
  private slots:
+  // Questions the test does not script are answered Yes.
   void init() {
-    dir_ = std::make_unique<test::TempDir>();
-    start_directory_ = QDir::currentPath();
-    QDir::setCurrent(File(""));
-    prompts_ = TScriptedPrompts();
+    EnterFolder(TAnswer::Yes);
     form_ = NewForm();
     form_->show();
     form_->StartUp({});
   }
-  void cleanup() {
-    if (form_) form_->Model().ClearModified();
-    form_.reset();
-    QDir::setCurrent(start_directory_);
-    dir_.reset();
-  }
+  void cleanup() { LeaveFolder(); }
 
   void menusAndToolBar() {
     QCOMPARE(Caption(), QString("KESTRA 2013.4.10 - NewWall.kt4d"));

@@ -29,45 +29,18 @@
 #include "gui/shell/main_form.h"
 #include "gui/shell/qt_settings_store.h"
 #include "gui/shell/stage_options_dialog.h"
+#include "main_window_test.h"
 #include "shell/engine_run.h"
 #include "test_files.h"
 
 using namespace kestra;
+using test::OpenMenu;
 
 namespace {
 
 const QString kSource = KESTRA_SOURCE_DIR;
 
 // Answers questions and file dialogs from scripts and records what was shown.
-class TScriptedPrompts : public TPrompts {
- public:
-  QStringList shown, asked;
-  QList<TAnswer> answers;  // next answers to questions (No when none)
-  QStringList open_names;  // next open dialog answers (cancel when none)
-  QStringList save_names;  // next save dialog answers (cancel when none)
-  int file_dialogs = 0;
-
-  void Information(QWidget*, const QString& text) override { shown << text; }
-  TAnswer Question(QWidget*, const QString& text, bool) override {
-    asked << text;
-    return answers.isEmpty() ? TAnswer::No : answers.takeFirst();
-  }
-  QString OpenFileName(QWidget*, TFileDialogRequest& request) override {
-    ++file_dialogs;
-    request.filter_index = 0;
-    return open_names.isEmpty() ? QString() : open_names.takeFirst();
-  }
-  QString SaveFileName(QWidget*, TFileDialogRequest&) override {
-    ++file_dialogs;
-    return save_names.isEmpty() ? QString() : save_names.takeFirst();
-  }
-};
-
-void OpenMenu(QMenu* menu) {
-  menu->popup(QPoint(0, 0));
-  menu->hide();
-}
-
 // Types into a field as a user does: selects it all and types.
 void TypeInto(TDataEdit* field, const QString& text) {
   field->setFocus();
@@ -105,37 +78,11 @@ void MakeStagedProject(const QString& file) {
 
 }  // namespace
 
-class TestProgram : public QObject {
+class TestProgram : public test::TMainWindowTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::TempDir> dir_;
-  TScriptedPrompts prompts_;
-  TAppServices services_;  // the program's windows, asking through prompts_
-  std::unique_ptr<TMainForm> form_;
-  QString start_directory_;
-
-  QString File(const QString& name) const { return QString::fromStdString(dir_->file(name.toStdString())); }
-  // The main window's caption without its unsaved-changes placeholder.
-  QString Caption() const { return form_->windowTitle().remove("[*]"); }
-  // The action of a command: by the menu item's name, or by the tool
-  // button's, whose action is the one its menu item has.
-  QAction* A(const QString& name) const {
-    if (auto* button = form_->findChild<QToolButton*>(name)) return button->defaultAction();
-    auto* action = form_->findChild<QAction*>(name);
-    if (action == nullptr) qFatal("no action %s", qPrintable(name));
-    return action;
-  }
-  QMenu* M(const QString& name) const { return form_->findChild<QMenu*>(name); }
   TProgramData& Project() const { return form_->Model().Project(); }
-  // Copies `source` (relative to the source tree) into the test folder.
-  QString Copy(const QString& source, const QString& name) const {
-    QString target = File(name);
-    QFile::remove(target);
-    if (!QFile::copy(kSource + "/" + source, target)) qFatal("cannot copy %s", qPrintable(source));
-    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    return target;
-  }
   // Chooses a Data menu item as the user does.
   void ChooseData(const char* item) {
     OpenMenu(M("mnuData"));
@@ -152,27 +99,9 @@ class TestProgram : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    AddEditorWindows(services_.factories);
-    AddGraphWindows(services_.factories);
-    services_.prompts = &prompts_;
-  }
-  void init() {
-    dir_ = std::make_unique<test::TempDir>();
-    start_directory_ = QDir::currentPath();
-    QDir::setCurrent(File(""));
-    prompts_ = TScriptedPrompts();
-    form_ = std::make_unique<TMainForm>(services_, std::make_unique<TQtSettingsStore>(File("settings.ini")));
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    form_->StartUp({});
-  }
-  void cleanup() {
-    if (form_) form_->Model().ClearModified();
-    form_.reset();
-    QDir::setCurrent(start_directory_);
-    dir_.reset();
-  }
+  void initTestCase() { AddProgramWindows(); }
+  void init() { StartForm(); }
+  void cleanup() { LeaveFolder(); }
 
   // A value typed into Wall Properties and left with Tab reaches the file
   // however the user then saves, the dialog still active.
