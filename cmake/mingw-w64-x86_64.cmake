@@ -4,7 +4,8 @@
 # The programs and the engine library are linked statically against the
 # compiler's runtime (libgcc, libstdc++, winpthread), so they need no DLL
 # beside them but each other. When Wine is installed, CTest runs the
-# programs' tests through it.
+# programs' tests through it, by way of wine-run.sh, which starts a program
+# again when Wine's loader failed to start it.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -26,6 +27,6 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(KESTRA_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
   if(KESTRA_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTRA_WINE})
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${KESTRA_WINE})
   endif()
 endif()

@@ -59,7 +59,10 @@ trap cleanup EXIT
 start=$SECONDS
 mkdir -p "$WINEPREFIX"
 wineserver -p
-timeout 600 wine wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "Wine does not start"; }
+# Every program through cmake/wine-run.sh, which starts it again when Wine's
+# loader could not start it (CTest's emulator is the same script).
+run_windows() { "$root/cmake/wine-run.sh" wine "$@"; }
+timeout 600 "$root/cmake/wine-run.sh" wine wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "Wine does not start"; }
 echo "windows: Wine ready in $((SECONDS - start)) s"
 
 # The same projects on both sides; on Windows named three ways: a path with
@@ -136,7 +139,7 @@ for pass in "first run" "second run over the first"; do
   status=0
   (cd "$work/linux" && "$lin/kestra-run" -j 2 --csv csv "${projects[@]}" >../linux.out) || status=$?
   [ "$status" -eq 0 ] || fail "$pass: kestra-run exits with $status on Linux"
-  (cd "$work" && wine "$win/kestra-run.exe" -j 2 --csv 'windows\csv' "${win_args[@]}" >windows.out) || status=$?
+  (cd "$work" && run_windows "$win/kestra-run.exe" -j 2 --csv 'windows\csv' "${win_args[@]}" >windows.out) || status=$?
   [ "$status" -eq 0 ] || {
     cat "$work/windows.out"
     fail "$pass: kestra-run.exe exits with $status"
@@ -155,7 +158,7 @@ mkdir -p "$work/list"
 listed="Wand ü€"
 cp "examples/$first" "$work/list/$listed.kt4d"
 printf '%s\r\n' "$listed.kt4d" "$listed.kt4o" "$listed.kt4p" "$listed.kt4r" | iconv -f UTF-8 -t CP1252 >"$work/list/NAMES.dat"
-(cd "$work/list" && wine "$work/file_list_run.exe" "${win//\//\\}") || fail "_IKESTRA fails on a file list"
+(cd "$work/list" && run_windows "$work/file_list_run.exe" "${win//\//\\}") || fail "_IKESTRA fails on a file list"
 for ext in kt4o kt4p kt4r; do
   same_run_file "file list" "$work/linux/${first%.kt4d}.$ext" "$work/list/$listed.$ext"
 done
@@ -169,7 +172,7 @@ x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -static -Iengine/include tests/windo
 mkdir -p "$work/memory"
 for p in examples/*.kt4d; do
   stem=$(basename "$p" .kt4d)
-  (cd "$work" && wine "$work/memory_run.exe" "${win//\//\\}" "linux\\$stem.kt4d" "memory\\$stem" >/dev/null) ||
+  (cd "$work" && run_windows "$work/memory_run.exe" "${win//\//\\}" "linux\\$stem.kt4d" "memory\\$stem" >/dev/null) ||
     fail "memory_run.exe fails on $stem"
   for ext in kt4o kt4p kt4r; do
     cmp -s "$work/linux/$stem.$ext" "$work/memory/$stem.$ext" || fail "in memory: $stem.$ext differs from the Linux run file"
@@ -183,7 +186,7 @@ mkdir -p "$work/linux/converted" "$work/windows/converted"
 for p in "${projects[@]}"; do
   "$lin/kestra-convert" "$work/linux/$p" "$work/linux/converted/$p" >/dev/null ||
     fail "kestra-convert fails on $p on Linux"
-  (cd "$work" && wine "$win/kestra-convert.exe" "windows\\$p" "windows\\converted\\$p" >/dev/null) ||
+  (cd "$work" && run_windows "$win/kestra-convert.exe" "windows\\$p" "windows\\converted\\$p" >/dev/null) ||
     fail "kestra-convert.exe fails on $p"
   cmp "$work/linux/converted/$p" "$work/windows/converted/$p" || fail "kestra-convert: $p differs"
 done
@@ -199,7 +202,7 @@ for p in examples/*.kt4d; do
   cp "$p" "$work/linux/design/" && cp "$p" "$work/windows/design/"
   lin_status=0 win_status=0
   (cd "$work/linux/design" && "$lin/kestra-design" "$stem.kt4d" --json "$stem.json" >/dev/null 2>&1) || lin_status=$?
-  (cd "$work/windows/design" && wine "$win/kestra-design.exe" "$stem.kt4d" --json "$stem.json" >/dev/null 2>&1) ||
+  (cd "$work/windows/design" && run_windows "$win/kestra-design.exe" "$stem.kt4d" --json "$stem.json" >/dev/null 2>&1) ||
     win_status=$?
   [ "$lin_status" -eq "$win_status" ] || fail "kestra-design: $stem exits with $lin_status on Linux, $win_status on Windows"
   [ "$lin_status" -eq 2 ] && continue
