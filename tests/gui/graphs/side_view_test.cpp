@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 #include "gui/graphs/install.h"
 #include "gui/graphs/page_setup.h"
@@ -31,6 +32,17 @@ using namespace kestra;
 namespace {
 
 constexpr int kW = 400, kH = 600;
+
+// Layer `row` of the soil profile: its p-y type, the depth of its bottom
+// and, where given, the unit weight and the strength (friction angle or
+// cohesion) in the second row of its parameter table.
+void SetLayer(TProgramTables& t, int row, int type, double bottom, std::optional<double> unit_weight = {},
+              std::optional<double> strength = {}) {
+  t.NewSoil().Cell(0, row).SetInteger(type);
+  t.NewSoil().Cell(1, row).SetFloat(bottom);
+  if (unit_weight) t.NewSoil().Cell(2, row).AsTable()->Cell(0, 1).SetFloat(*unit_weight);
+  if (strength) t.NewSoil().Cell(2, row).AsTable()->Cell(1, 1).SetFloat(*strength);
+}
 
 // A cantilever of 40 increments of 12 in (L = 480 in, T0 = 48 in) retaining
 // 240 in, sand to 10 ft over clay to 40 ft.
@@ -43,11 +55,8 @@ void MakeWall(TMainModel& model) {
   TProgramTables& t = model.Tables();
   t.PileSect().SetRowCount(1);
   t.NewSoil().SetRowCount(2);
-  t.NewSoil().Cell(0, 0).SetInteger(4);
-  t.NewSoil().Cell(1, 0).SetFloat(10);
-  t.NewSoil().Cell(2, 0).AsTable()->Cell(1, 1).SetFloat(30);
-  t.NewSoil().Cell(0, 1).SetInteger(1);
-  t.NewSoil().Cell(1, 1).SetFloat(40);
+  SetLayer(t, 0, 4, 10, {}, 30);
+  SetLayer(t, 1, 1, 40);
 }
 
 QImage Render(TDlgSideView& view) {
@@ -83,14 +92,8 @@ void MakeAnchoredWall(TMainModel& model) {
   TProgramTables& t = model.Tables();
   t.PileSect().SetRowCount(1);
   t.NewSoil().SetRowCount(2);
-  t.NewSoil().Cell(0, 0).SetInteger(1);
-  t.NewSoil().Cell(1, 0).SetFloat(4);
-  t.NewSoil().Cell(2, 0).AsTable()->Cell(0, 1).SetFloat(17);
-  t.NewSoil().Cell(2, 0).AsTable()->Cell(1, 1).SetFloat(30);
-  t.NewSoil().Cell(0, 1).SetInteger(4);
-  t.NewSoil().Cell(1, 1).SetFloat(12);
-  t.NewSoil().Cell(2, 1).AsTable()->Cell(0, 1).SetFloat(20);
-  t.NewSoil().Cell(2, 1).AsTable()->Cell(1, 1).SetFloat(35);
+  SetLayer(t, 0, 1, 4, 17, 30);
+  SetLayer(t, 1, 4, 12, 20, 35);
   t.SoilStrength().SetRowCount(1);
   t.SoilStrength().Cell(1, 0).SetInteger(5);
   t.SoilStrength().Cell(2, 0).SetInteger(5);
